@@ -1,0 +1,1 @@
+// Core types are header-only; this unit anchors the rules library until its tables land.
