@@ -1,0 +1,97 @@
+#include "frontend/dialect.h"
+
+#include <cmath>
+
+namespace Corvantis {
+
+std::atomic<ProtocolDialect> active_dialect{DIALECT_UCI};
+
+namespace {
+
+ProtocolDialect dialect() { return active_dialect.load(std::memory_order_relaxed); }
+
+bool is_mate_score(Value v) { return v > MATE_SCORE_LIMIT || v < -MATE_SCORE_LIMIT; }
+
+}  // namespace
+
+std::string format_score(Value v) {
+  const ProtocolDialect d = dialect();
+  if (!is_mate_score(v)) {
+    const int cp = v * 100 / 208;
+    if (d == DIALECT_XBOARD || d == DIALECT_UCCI) return std::to_string(cp);
+    return "cp " + std::to_string(cp);
+  }
+  if (d == DIALECT_XBOARD) return std::to_string(v > 0 ? (232001 - v) / 2 : (-v - 232001) / 2);
+  if (d == DIALECT_USI) return "mate " + std::to_string(v > 0 ? 32000 - v : -v - 32000);
+  return "mate " + std::to_string(v > 0 ? (32001 - v) / 2 : (-v - 32001) / 2);
+}
+
+int win_probability_permille(Value v, int ply) {
+  // The curve stops moving after ply 240.
+  const double m = (ply < 240 ? ply : 240) / 64.0;
+  const double a = ((-3.68389304 * m + 30.07065921) * m - 60.52878723) * m + 149.53378557;
+  const double b = ((-2.0181857 * m + 15.85685038) * m - 29.83452023) * m + 47.59078827;
+  double x = double(100 * v) / 208.0;
+  if (x < -2000.0) x = -2000.0;
+  if (x > 2000.0) x = 2000.0;
+  return int(1000.0 / (1.0 + std::exp((a - x) / b)) + 0.5);
+}
+
+std::string format_win_draw_loss(Value v, int ply) {
+  const int w = win_probability_permille(v, ply);
+  const int l = win_probability_permille(-v, ply);
+  return " wdl " + std::to_string(w) + " " + std::to_string(1000 - w - l) + " " + std::to_string(l);
+}
+
+std::string format_square(int maxFile, int maxRank, Square s) {
+  const int rank = square_rank(s);
+  const int file = square_file(s);
+  const ProtocolDialect d = dialect();
+  std::string text;
+  if (d == DIALECT_USI) {
+    // Files count from the right, ranks from the top as letters. The tenth
+    // rank writes its file number with two digits so that it stays readable.
+    if (rank == 9) {
+      const int n = maxFile - file + 1;
+      text += char('0' + n / 10);
+      text += char('0' + n % 10);
+    } else {
+      text += char('1' + (maxFile - file));
+    }
+    text += char('a' + (maxRank - rank));
+    return text;
+  }
+  text += char('a' + file);
+  if (maxRank == 9 && (d == DIALECT_UCCI || d == DIALECT_UCI_CYCLONE || d == DIALECT_XBOARD))
+    text += char('0' + rank);
+  else
+    text += std::to_string(rank + 1);
+  return text;
+}
+
+// Stubs until the position header exists.
+std::string format_square(const Position&, Square s) { return format_square(7, 7, s); }
+std::string format_square(const Variant&, Square s) { return format_square(7, 7, s); }
+std::string format_dropped_piece(const Position&, Move) { return ""; }
+std::string format_move(const Position&, Move m) {
+  if (m == NO_MOVE) return dialect() == DIALECT_USI ? "resign" : "(none)";
+  if (m == NULL_MOVE) return "0000";
+  return "";
+}
+Move parse_move_text(const Position&, std::string&) { return NO_MOVE; }
+
+std::string protocol_option_name(const std::string& name) {
+  const ProtocolDialect d = dialect();
+  std::string out = name;
+  if (d == DIALECT_UCCI && name == "Hash") return "hashsize";
+  if (d == DIALECT_USI && (name == "Hash" || name == "Ponder" || name == "MultiPV")) return "USI_" + name;
+  if (d == DIALECT_USI && name.rfind("UCI_", 0) == 0) out = "USI_" + name.substr(4);
+  if (d == DIALECT_USI || d == DIALECT_UCCI)
+    for (char& c : out)
+      if (c == ' ') c = '_';
+  return out;
+}
+
+bool canonical_option_name(const OptionTable&, std::string&) { return false; }
+
+}  // namespace Corvantis
