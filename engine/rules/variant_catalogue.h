@@ -1,0 +1,53 @@
+// The catalogue of variants: every Variant record the engine knows, by name.
+//
+// One process-wide instance, `variant_catalogue`, exists empty from static
+// initialisation; main fills it with the built-in variants at start-up and
+// clears it at shut-down. Configuration files add further records later, on
+// the command thread, while no search runs. Records are never changed or
+// freed while the engine runs (positions keep plain pointers to them); only
+// the configuration checker removes again the records it added itself.
+// Names compare byte by byte, so iteration and list_names are in plain text
+// order, not in registration order.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/variant.h"
+
+namespace Corvantis {
+
+class VariantCatalogue {
+ public:
+  // Finalises the record and stores it under `name`. A name that is already
+  // present keeps its entry; the new record is then destroyed and the result
+  // is false.
+  bool add(const std::string& name, std::unique_ptr<Variant> variant);
+  // The record of exactly this name (case-sensitive), or nullptr.
+  const Variant* find(const std::string& name) const;
+  bool contains(const std::string& name) const { return find(name) != nullptr; }
+  // Destroys the record of this name; used only by the configuration checker
+  // for records it added itself. False when the name is absent.
+  bool remove(const std::string& name);
+  // Destroys every record.
+  void clear();
+  // All names in ascending byte order.
+  std::vector<std::string> list_names() const;
+  std::size_t size() const { return records.size(); }
+
+  // Adds the 119 built-in variants (builtin_variants.cpp). Called once by
+  // main, before any configuration file is read.
+  void register_builtin_variants();
+
+  // Reading variant configuration text (load, check) belongs here too and
+  // lives in its own source file.
+
+ private:
+  std::map<std::string, std::unique_ptr<Variant>> records;
+};
+
+extern VariantCatalogue variant_catalogue;
+
+}  // namespace Corvantis
