@@ -333,6 +333,23 @@ class Position {
   // ======================================================================
   // end of the position-rules block
   // ======================================================================
+
+  // ======================================================================
+  // Piece move sets (movegen: targets.cpp)
+  // ======================================================================
+
+  // The board squares without walls on which a piece of colour c and type pt
+  // may stand: its mobility region when the variant sets one.
+  Bitboard piece_move_region(Color c, PieceType pt) const;
+  // The squares a piece of colour c and type pt on s attacks (could capture
+  // on) at the current occupancy, whoever occupies them; s need not hold it.
+  // Applies the royal movement type, soldier, Janggi cannon and palace rules.
+  Bitboard capture_targets(Color c, PieceType pt, Square s) const;
+  // The squares that piece could move to without capturing, whoever occupies
+  // them (first-move steps from the double-step region included).
+  Bitboard quiet_targets(Color c, PieceType pt, Square s) const;
+  // The squares on which colour c may drop a piece of type pt now.
+  Bitboard piece_drop_region(Color c, PieceType pt) const;
 };
 
 // Prints the board diagram (print_board).
