@@ -1,6 +1,12 @@
 #include "frontend/dialect.h"
 
+#include <cctype>
 #include <cmath>
+#include <utility>
+
+#include "position/movegen.h"
+#include "position/position.h"
+#include "rules/variant.h"
 
 namespace Corvantis {
 
@@ -69,16 +75,105 @@ std::string format_square(int maxFile, int maxRank, Square s) {
   return text;
 }
 
-// Stubs until the position header exists.
-std::string format_square(const Position&, Square s) { return format_square(7, 7, s); }
-std::string format_square(const Variant&, Square s) { return format_square(7, 7, s); }
-std::string format_dropped_piece(const Position&, Move) { return ""; }
-std::string format_move(const Position&, Move m) {
-  if (m == NO_MOVE) return dialect() == DIALECT_USI ? "resign" : "(none)";
-  if (m == NULL_MOVE) return "0000";
-  return "";
+std::string format_square(const Variant& v, Square s) { return format_square(v.maxFile, v.maxRank, s); }
+
+std::string format_square(const Position& pos, Square s) { return format_square(*pos.variant, s); }
+
+std::string format_dropped_piece(const Position& pos, Move m) {
+  const Variant& v = *pos.variant;
+  const PieceType dropped = move_piece_type(m);
+  const PieceType inHand = hand_piece_type(m);
+  // Drops are written with White's letters whoever drops.
+  std::string text;
+  if (dropped != inHand && dropped == v.promotedPieceType[inHand]) {
+    text += '+';
+    text += v.pieceLetters[inHand];
+  } else {
+    text += v.pieceLetters[dropped];
+  }
+  return text;
 }
-Move parse_move_text(const Position&, std::string&) { return NO_MOVE; }
+
+std::string format_move(const Position& pos, Move m) {
+  const ProtocolDialect d = dialect();
+  if (m == NO_MOVE) return d == DIALECT_USI ? "resign" : "(none)";
+  if (m == NULL_MOVE) return "0000";
+  if (d == DIALECT_XBOARD && is_pass_move(m)) return "@@@@";
+
+  const Variant& v = *pos.variant;
+  const MoveType type = move_type(m);
+  const PieceType gated = (type == MOVE_NORMAL || type == MOVE_CASTLING) ? move_piece_type(m) : 0;
+  Square from = Square((m >> 7) & 0x7F);
+  Square to = to_square(m);
+  const Square gate = second_square(m);
+
+  if (gated && gate == to) {
+    // Gating on the rook's square: the rook square comes first.
+    std::swap(from, to);
+  } else if (type == MOVE_CASTLING && !pos.chess960) {
+    // Castling is encoded king to rook; write the king's destination unless
+    // a plain king move to that square exists, which would make the text
+    // ambiguous (then the king-takes-rook form stays).
+    const File kingFile = to > from ? v.castlingKingsideFile : v.castlingQueensideFile;
+    const Square kingTo = square_at(kingFile, square_rank(from));
+    if (!pos.is_generatable(encode_move(MOVE_NORMAL, from, kingTo))) to = kingTo;
+  }
+
+  std::string text;
+  if (type == MOVE_DROP)
+    text = format_dropped_piece(pos, m) + (d == DIALECT_USI ? "*" : "@");
+  else
+    text = format_square(v, from);
+  text += format_square(v, to);
+
+  std::string walling;
+  if (v.wallingRule != WALLING_NONE) {
+    walling += ',';
+    walling += format_square(v, to);
+    walling += format_square(v, gate);
+  }
+  if (d == DIALECT_XBOARD) text += walling;
+
+  switch (type) {
+    case MOVE_PROMOTION:
+      text += v.pieceLetters[make_piece(BLACK, move_piece_type(m))];
+      break;
+    case MOVE_PIECE_PROMOTION:
+      text += '+';
+      break;
+    case MOVE_PIECE_DEMOTION:
+      text += '-';
+      break;
+    default:
+      if (gated) {
+        text += v.pieceLetters[make_piece(BLACK, gated)];
+        if (gate != from) text += format_square(v, gate);
+      }
+      break;
+  }
+
+  if (d != DIALECT_XBOARD) text += walling;
+  return text;
+}
+
+Move parse_move_text(const Position& pos, std::string& text) {
+  if (text.size() == 5) {
+    if (text[4] == '=')
+      text.pop_back();
+    else
+      text[4] = char(std::tolower(static_cast<unsigned char>(text[4])));
+  }
+  const HeapMoveList moves(pos);
+  for (const ScoredMove& sm : moves) {
+    const Move m = sm.move;
+    if (format_move(pos, m) == text) return m;
+    if (is_pass_move(m)) {
+      const std::string twice = format_square(pos, to_square(m)) + format_square(pos, to_square(m));
+      if (twice == text) return m;
+    }
+  }
+  return NO_MOVE;
+}
 
 std::string protocol_option_name(const std::string& name) {
   const ProtocolDialect d = dialect();
