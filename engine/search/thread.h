@@ -1,0 +1,112 @@
+// Search threads.
+//
+// Design note. A Thread owns one native thread (8 MiB stack, for the deep
+// recursion of the node search) that sleeps on the Thread's condition
+// variable between searches. The `searching` and `exit` flags change only
+// under `mutex` and every change is signalled, so waits always loop on the
+// flag. The thread's big tables (histories, evaluation caches) are owned by
+// the object: nothing is allocated during a search except move buffers and
+// principal-variation lines. Apart from the transposition table and the
+// pool's atomic flags, nothing is shared between threads: each searches its
+// own root position, rebuilt from FEN at every launch.
+//
+// Counters (nodes, tablebase hits, best-move changes) are atomics written
+// only by their own thread; the main thread sums or resets them with relaxed
+// loads and exchanges while the others still run.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "position/position.h"
+#include "rules/types.h"
+#include "search/history.h"
+#include "search/search.h"
+
+namespace Corvantis {
+
+// The per-ply states of one game; the last element is the current position.
+using PlyStateQueue = std::deque<PlyState>;
+using PlyStateQueuePtr = std::unique_ptr<PlyStateQueue>;
+
+// Native threads get this stack size.
+constexpr std::size_t SEARCH_THREAD_STACK = 8 * 1024 * 1024;
+
+// Starts `fn` on a detached or joinable native thread with an 8 MiB stack.
+// Returns false when the system refuses the thread.
+bool start_native_thread(pthread_t& handle, void* (*fn)(void*), void* arg, bool detached);
+
+class Thread {
+ public:
+  explicit Thread(std::size_t index);
+  virtual ~Thread();
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+
+  // The search operation: iterative deepening (the main thread's is the driver).
+  virtual void search();
+
+  void worker_loop();
+  // Under the mutex: searching := true and signal.
+  void wake_for_search();
+  // Blocks until the thread has returned to its idle wait.
+  void wait_until_idle();
+  // Zeroes the histories (sentinel blocks to -1).
+  void reset_histories() { histories.reset(); }
+
+  // Iterative deepening of this thread.
+  void iterative_deepening();
+
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::size_t index;
+  bool exitFlag = false;
+  bool searching = true;
+  pthread_t native{};
+
+  std::size_t pvIndex = 0;
+  std::size_t pvLast = 0;
+  std::uint64_t tbHitAverage = 0;
+  int selDepth = 0;
+  int nmpMinPly = 0;
+  Color nmpColor = WHITE;
+  std::atomic<std::uint64_t> nodes{0};
+  std::atomic<std::uint64_t> tbHits{0};
+  std::atomic<std::uint64_t> bestMoveChanges{0};
+
+  Position rootPos;
+  PlyState rootState;
+  RootCandidates rootCandidates;
+  int rootDepth = 0;
+  int completedDepth = 0;
+
+  HistoryTables histories;
+  Score contempt = 0;
+};
+
+class MainThread : public Thread {
+ public:
+  using Thread::Thread;
+  // The search driver: perft, finished games, search, vote, "bestmove".
+  void search() override;
+
+  double previousTimeReduction = 1.0;
+  Value previousScore = VALUE_INFINITE;  // none yet
+  Value iterValue[4] = {0, 0, 0, 0};
+  int callsCnt = 0;
+  bool stopOnPonderhit = false;
+  std::atomic<bool> ponder{false};
+  Thread* bestThread = nullptr;
+
+  // Counts a node and checks the limits every so often.
+  void countdown_time_check();
+};
+
+}  // namespace Corvantis

@@ -1,0 +1,77 @@
+// The pool of search threads and the entry points the front ends call.
+//
+// Design note. One global pool; threads[0] is the MainThread, which drives a
+// search, watches the limits and alone prints the result. The thread list is
+// changed only while the main thread is idle. `stop`, `increaseDepth` and
+// `abortPrint` are atomic flags: the command thread clears them at launch and
+// sets stop on "stop"; the main search thread raises stop when its limits run
+// out and claims abortPrint (exchange) just before printing an XBoard move, so
+// at most one move is printed per search. Flags use sequentially consistent
+// exchanges and relaxed loads: a search that sees stop one node late is fine.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "search/search_limits.h"
+#include "search/thread.h"
+
+namespace Corvantis {
+
+class ThreadPool {
+ public:
+  // Replaces the threads by n new ones (0 at shutdown), after waiting for the
+  // running search; resizes the table to option "Hash" and rebuilds the
+  // reduction table.
+  void set_thread_count(std::size_t n);
+
+  // Starts a search of `pos` under `limits` and returns once the main thread
+  // is woken. `states` (may be empty) is taken over by the pool; an empty one
+  // keeps the states of the previous search. `ponder` marks a ponder search.
+  void launch_search(const Position& pos, PlyStateQueuePtr& states, const SearchLimits& limits,
+                     bool ponder = false);
+
+  // "stop": ends the running search (it still prints its best move).
+  void stop_search() { stop.store(true); }
+  // "ponderhit": the ponder search becomes a normal search.
+  void ponderhit() { main()->ponder.store(false); }
+  // Waits until the main search thread is idle (the search has printed).
+  void wait_for_search_finished() { if (!threads.empty()) main()->wait_until_idle(); }
+
+  void wake_helpers();
+  void wait_for_helpers();
+  Thread* vote_best_thread() const;
+  void reset_threads();
+
+  std::uint64_t nodes_searched() const;
+  std::uint64_t tb_hits() const;
+  std::size_t size() const { return threads.size(); }
+  MainThread* main() const { return static_cast<MainThread*>(threads.front()); }
+  Thread* operator[](std::size_t i) const { return threads[i]; }
+  bool empty() const { return threads.empty(); }
+
+  // Gives the states of the last search back to the caller (XBoard session).
+  PlyStateQueuePtr take_states() { return std::move(setupStates); }
+
+  std::vector<Thread*> threads;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> increaseDepth{true};
+  std::atomic<bool> abortPrint{false};
+  PlyStateQueuePtr setupStates;
+};
+
+extern ThreadPool thread_pool;
+
+// New game / "Clear Hash": waits for the search, clears the node budget, the
+// transposition table, every thread's histories and the tablebase prober.
+void reset_search_state();
+
+// Option change handlers: "Threads", "Hash" (false when the size could not be
+// had and the old table was kept), "Clear Hash".
+void on_threads_changed(int threads);
+bool on_hash_changed(std::size_t mb);
+void on_clear_hash_pressed();
+
+}  // namespace Corvantis

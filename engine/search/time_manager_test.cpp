@@ -1,0 +1,93 @@
+#include "search/time_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvantis {
+namespace {
+
+struct Plan {
+  const char* name;
+  std::int64_t wtime, winc;
+  int movesToGo, ply;
+  TimeOptions options;
+  std::int64_t optimum, maximum;
+};
+
+TEST(TimeManager, ClockForms) {
+  const Plan plans[] = {
+      // timeLeft 480, optScale 0.015675: optimum 7, maximum 4 x 7.
+      {"sudden death", 1000, 0, 0, 0, {}, 7, 28},
+      // A clock below the overhead terms still leaves one millisecond.
+      {"clock below overhead", 100, 0, 0, 0, {}, 0, 0},
+      // timeLeft = 60000 + 49 * 1000 - 520 = 108480; optScale = 0.0084 + sqrt(43) * 0.0042.
+      {"increment", 60000, 1000, 0, 40, {}, 3898, 27286},
+      // mtg 20: timeLeft = 30000 - 220 = 29780; optScale = 0.8 / 20 = 0.04.
+      {"moves to go", 30000, 0, 20, 0, {}, 1191, 4406},
+      // Ponder adds a quarter to the optimum.
+      {"ponder", 1000, 0, 0, 0, {10, 100, 0, true}, 8, 28},
+      // Slow Mover 50 halves the usable time.
+      {"slow mover", 60000, 0, 0, 0, {10, 50, 0, false}, 466, 1864},
+  };
+  for (const Plan& p : plans) {
+    SearchLimits limits;
+    limits.time[WHITE] = p.wtime;
+    limits.inc[WHITE] = p.winc;
+    limits.movesToGo = p.movesToGo;
+    TimeManager tm;
+    tm.plan(limits, WHITE, p.ply, p.options, PartnerClock{});
+    EXPECT_EQ(tm.optimumTime, p.optimum) << p.name;
+    EXPECT_EQ(tm.maximumTime, p.maximum) << p.name;
+  }
+}
+
+TEST(TimeManager, ByoyomiPeriodStaysWithinTheClock) {
+  // "go byoyomi 5000" with an empty main clock arrives as 5,000 ms on the
+  // clock and 5,000 ms increment: the clock share 0.2 x 5000 / timeLeft
+  // rules, and the maximum stays under 0.8 x clock - overhead.
+  SearchLimits limits;
+  limits.time[BLACK] = 5000;
+  limits.inc[BLACK] = 5000;
+  TimeManager tm;
+  tm.plan(limits, BLACK, 11, TimeOptions{}, PartnerClock{});
+  EXPECT_EQ(tm.optimumTime, 1000);
+  EXPECT_EQ(tm.maximumTime, 3990);
+}
+
+TEST(TimeManager, NodestimeKeepsARunningBudget) {
+  TimeManager tm;
+  TimeOptions options{10, 100, 100, false};
+  SearchLimits limits;
+  limits.time[BLACK] = 60000;
+  limits.inc[BLACK] = 10;
+  tm.plan(limits, BLACK, 0, options, PartnerClock{});
+  EXPECT_EQ(tm.availableNodes, 6000000);
+  EXPECT_EQ(limits.time[BLACK], 6000000);
+  EXPECT_EQ(limits.inc[BLACK], 1000);
+  EXPECT_EQ(limits.nodesPerMs, 100);
+
+  tm.availableNodes = 123456;  // what the last search left
+  SearchLimits next;
+  next.time[BLACK] = 999999;
+  tm.plan(next, BLACK, 2, options, PartnerClock{});
+  EXPECT_EQ(next.time[BLACK], 123456);
+}
+
+TEST(TimeManager, TwoBoardsWithoutPartnerClockCapsTheTimeLeft) {
+  SearchLimits limits;
+  limits.time[WHITE] = 600000;
+  PartnerClock partner;
+  partner.twoBoards = true;
+  TimeManager tm, plain;
+  tm.plan(limits, WHITE, 0, TimeOptions{}, partner);
+  SearchLimits same = limits;
+  plain.plan(same, WHITE, 0, TimeOptions{}, PartnerClock{});
+  // timeLeft 5000: the optimum scale is taken of 5,000 ms, not of ten minutes.
+  EXPECT_EQ(tm.optimumTime, std::int64_t(5000 * (0.0084 + 1.7320508075688772 * 0.0042)));
+  EXPECT_GT(plain.optimumTime, tm.optimumTime);
+  partner.partnerAskedFast = true;
+  tm.plan(limits, WHITE, 0, TimeOptions{}, partner);
+  EXPECT_EQ(tm.optimumTime, std::int64_t(1250 * (0.0084 + 1.7320508075688772 * 0.0042)));
+}
+
+}  // namespace
+}  // namespace Corvantis
