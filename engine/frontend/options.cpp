@@ -1,0 +1,426 @@
+#include "frontend/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+#include "eval/psqt.h"
+#include "frontend/dialect.h"
+#include "frontend/engine_hooks.h"
+#include "rules/attacks.h"
+#include "rules/piece_catalogue.h"
+#include "rules/variant.h"
+#include "rules/variant_catalogue.h"
+#include "search/thread_pool.h"
+#include "system/debug_log.h"
+#include "system/output_lock.h"
+
+namespace Corvantis {
+
+OptionTable option_table;
+
+const std::set<std::string> xboard_standard_variants = {
+    "normal",   "nocastle",   "fischerandom", "knightmate", "3check",     "makruk",    "shatranj",
+    "asean",    "seirawan",   "crazyhouse",   "bughouse",   "suicide",    "giveaway",  "losers",
+    "atomic",   "capablanca", "gothic",       "janus",      "caparandom", "grand",     "shogi",
+    "xiangqi",  "duck",       "berolina",     "spartan"};
+
+namespace {
+
+// Every definition takes the next number; listings print in this order.
+std::uint64_t insertionCounter = 0;
+
+// Guards the value texts: the command thread replaces them while search
+// threads read them.
+std::mutex& value_mutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The leading single-precision number of a text; false when the text does
+// not begin with a finite number.
+bool read_float(const std::string& text, float& out) {
+  if (text.empty()) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const float f = std::strtof(begin, &end);
+  if (end == begin || std::isnan(f)) return false;
+  out = f;
+  return true;
+}
+
+std::string format_spin_default(double number) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%f", number);
+  return buf;
+}
+
+// A search reads the tables a variant or network change rebuilds: end it and
+// wait for it first.
+void stop_search_and_wait() {
+  thread_pool.stop_search();
+  thread_pool.wait_for_search_finished();
+}
+
+// ---------------------------------------------------------------- change handlers
+
+void on_debug_log_file_changed(const EngineOption& o) { DebugLog::start(o.as_text()); }
+
+void on_threads_changed_option(const EngineOption& o) { on_threads_changed(int(o.as_number())); }
+
+void on_hash_changed_option(const EngineOption& o) { on_hash_changed(std::size_t(o.as_number())); }
+
+void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(); }
+
+void on_syzygy_path_changed(const EngineOption& o) { EngineHooks::reset_tablebases(o.as_text()); }
+
+void on_network_option_changed(const EngineOption&) {
+  stop_search_and_wait();
+  EngineHooks::init_network();
+}
+
+int pocket_count(const Variant& v) {
+  if (!v.pieceDrops) return 0;
+  if (v.pocketSize) return v.pocketSize;
+  int n = 0;
+  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) n += has_piece(v.usedPieceTypes, t);
+  return n;
+}
+
+std::string xboard_piece_lines(const Variant& v) {
+  std::string out;
+  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
+    if (!has_piece(v.usedPieceTypes, t)) continue;
+    std::string suffix;
+    if (t == PAWN && v.doubleStep) suffix += "ifmnD";
+    if (t == KING && v.cambodianMoves) suffix += "ismN";
+    if (t == FERS && v.cambodianMoves) suffix += "ifD";
+    const PieceType k = t == KING ? v.kingType : t;
+    if (!v.diagonalLines.empty()) {
+      if (k == WAZIR) suffix += "F";
+      else if (k == SOLDIER) suffix += "fF";
+      else if (k == ROOK) suffix += "B";
+      else if (k == JANGGI_CANNON) suffix += "pB";
+    }
+    if (t == KING && v.castling) {
+      suffix += 'O';
+      suffix += std::to_string((v.castlingKingsideFile - v.castlingQueensideFile) / 2);
+    }
+    if (v.pieceDrops) {
+      if (t == PAWN) {
+        if (!v.firstRankPawnDrops) suffix += "j";
+        else if (v.dropNoDoubled == PAWN) suffix += std::string(std::size_t(std::max(0, v.dropNoDoubledCount)), 'f');
+        suffix += '@';
+        if (!v.promotionZonePawnDrops && !v.promotionRegionWhite.empty())
+          suffix += std::to_string(square_rank(lsb(v.promotionRegionWhite)));
+        else
+          suffix += std::to_string(v.maxRank + 1);
+      } else {
+        if (v.dropNoDoubled == t) suffix += std::string(std::size_t(std::max(0, v.dropNoDoubledCount)), 'f');
+        else if (t == BISHOP && v.dropOppositeColoredBishop) suffix += "s";
+        suffix += '@';
+        suffix += std::to_string(v.maxRank + 1);
+      }
+    }
+    const char letter = v.pieceLetters.size() > std::size_t(t) ? v.pieceLetters[t] : ' ';
+    const PieceDefinition* def = PieceCatalogue::get(k);
+    out += "piece ";
+    out += letter;
+    out += "& ";
+    if (def) out += def->notation;
+    out += suffix;
+    out += '\n';
+    const PieceType promoted = v.promotedPieceType[t];
+    if (promoted) {
+      const PieceDefinition* pdef = PieceCatalogue::get(promoted);
+      out += "piece +";
+      out += letter;
+      out += "& ";
+      if (pdef) out += pdef->notation;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- EngineOption
+
+EngineOption EngineOption::make_string(const std::string& text, OptionChangeHandler handler) {
+  EngineOption o;
+  o.type_ = "string";
+  o.default_ = o.current_ = text;
+  o.handler_ = handler;
+  return o;
+}
+
+EngineOption EngineOption::make_check(bool flag, OptionChangeHandler handler) {
+  EngineOption o;
+  o.type_ = "check";
+  o.default_ = o.current_ = flag ? "true" : "false";
+  o.handler_ = handler;
+  return o;
+}
+
+EngineOption EngineOption::make_check_false() { return make_check(false, nullptr); }
+
+EngineOption EngineOption::make_spin(double number, int min, int max, OptionChangeHandler handler) {
+  EngineOption o;
+  o.type_ = "spin";
+  o.default_ = o.current_ = format_spin_default(number);
+  o.min_ = min;
+  o.max_ = max;
+  o.handler_ = handler;
+  return o;
+}
+
+EngineOption EngineOption::make_combo(const std::string& text, const std::vector<std::string>& values,
+                                      OptionChangeHandler handler) {
+  EngineOption o;
+  o.type_ = "combo";
+  o.default_ = o.current_ = text;
+  o.values_ = values;
+  o.handler_ = handler;
+  return o;
+}
+
+EngineOption EngineOption::make_button(OptionChangeHandler handler) {
+  EngineOption o;
+  o.type_ = "button";
+  o.handler_ = handler;
+  return o;
+}
+
+void EngineOption::assign_definition(const EngineOption& other) {
+  {
+    std::lock_guard<std::mutex> guard(value_mutex());
+    default_ = other.default_;
+    current_ = other.current_;
+  }
+  type_ = other.type_;
+  min_ = other.min_;
+  max_ = other.max_;
+  values_ = other.values_;
+  handler_ = other.handler_;
+  insertion_ = insertionCounter++;
+}
+
+double EngineOption::as_number() const {
+  const std::string text = as_text();
+  if (type_ != "spin") return text == "true" ? 1.0 : 0.0;
+  float f = 0;
+  return read_float(text, f) ? double(f) : 0.0;
+}
+
+std::string EngineOption::as_text() const {
+  std::lock_guard<std::mutex> guard(value_mutex());
+  return current_;
+}
+
+std::string EngineOption::default_text() const {
+  std::lock_guard<std::mutex> guard(value_mutex());
+  return default_;
+}
+
+bool EngineOption::matches(const std::string& text) const { return lower(as_text()) == lower(text); }
+
+void EngineOption::set_current(const std::string& value) {
+  std::lock_guard<std::mutex> guard(value_mutex());
+  current_ = value;
+}
+
+bool EngineOption::assign(const std::string& value) {
+  // The debug log is closed by an empty name, so this string option takes
+  // the empty value.
+  const bool emptyAllowed = type_ == "button" || handler_ == on_debug_log_file_changed;
+  if (value.empty() && !emptyAllowed) return false;
+  if (type_ == "check" && value != "true" && value != "false") return false;
+  if (type_ == "combo") {
+    if (value == "var") return false;
+    bool known = false;
+    for (const std::string& v : values_) known = known || v == value;
+    if (!known) return false;
+  }
+  if (type_ == "spin") {
+    float f = 0;
+    if (!read_float(value, f) || f < float(min_) || f > float(max_)) return false;
+  }
+  if (type_ != "button") set_current(value);
+  if (handler_) handler_(*this);
+  return true;
+}
+
+void EngineOption::replace_default(const std::string& value) {
+  {
+    std::lock_guard<std::mutex> guard(value_mutex());
+    default_ = value;
+    current_ = value;
+  }
+  if (handler_ == on_uci_variant_changed)
+    apply_variant_option(*this);
+  else if (handler_)
+    handler_(*this);
+}
+
+void EngineOption::set_value_list(const std::vector<std::string>& values) { values_ = values; }
+
+// ---------------------------------------------------------------- table
+
+bool option_name_less(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+const EngineOption* OptionTable::find(const std::string& name) const {
+  auto it = options_.find(name);
+  return it == options_.end() ? nullptr : &it->second;
+}
+
+EngineOption* OptionTable::find(const std::string& name) {
+  auto it = options_.find(name);
+  return it == options_.end() ? nullptr : &it->second;
+}
+
+std::string OptionTable::own_name(const std::string& name) const {
+  auto it = options_.find(name);
+  return it == options_.end() ? std::string() : it->first;
+}
+
+void define_options(OptionTable& o) {
+  o["Debug Log File"].assign_definition(EngineOption::make_string("", on_debug_log_file_changed));
+  o["Threads"].assign_definition(EngineOption::make_spin(1, 1, 512, on_threads_changed_option));
+  o["Hash"].assign_definition(EngineOption::make_spin(16, 1, 33554432, on_hash_changed_option));
+  o["Clear Hash"].assign_definition(EngineOption::make_button(on_clear_hash_option));
+  o["Ponder"].assign_definition(EngineOption::make_check_false());
+  o["MultiPV"].assign_definition(EngineOption::make_spin(1, 1, 500));
+  o["Skill Level"].assign_definition(EngineOption::make_spin(20, -20, 20));
+  o["Move Overhead"].assign_definition(EngineOption::make_spin(10, 0, 5000));
+  o["Slow Mover"].assign_definition(EngineOption::make_spin(100, 10, 1000));
+  o["nodestime"].assign_definition(EngineOption::make_spin(0, 0, 10000));
+  o["UCI_Chess960"].assign_definition(EngineOption::make_check_false());
+  o["UCI_Variant"].assign_definition(
+      EngineOption::make_combo("chess", variant_catalogue.list_names(), on_uci_variant_changed));
+  o["UCI_AnalyseMode"].assign_definition(EngineOption::make_check_false());
+  o["UCI_LimitStrength"].assign_definition(EngineOption::make_check_false());
+  o["UCI_Elo"].assign_definition(EngineOption::make_spin(1350, 500, 2850));
+  o["UCI_ShowWDL"].assign_definition(EngineOption::make_check_false());
+  o["SyzygyPath"].assign_definition(EngineOption::make_string("<empty>", on_syzygy_path_changed));
+  o["SyzygyProbeDepth"].assign_definition(EngineOption::make_spin(1, 1, 100));
+  o["Syzygy50MoveRule"].assign_definition(EngineOption::make_check(true));
+  o["SyzygyProbeLimit"].assign_definition(EngineOption::make_spin(7, 0, 7));
+  o["Use NNUE"].assign_definition(EngineOption::make_check(true, on_network_option_changed));
+  o["EvalFile"].assign_definition(
+      EngineOption::make_string(EngineHooks::default_network_name(), on_network_option_changed));
+  o["TsumeMode"].assign_definition(EngineOption::make_check_false());
+  o["VariantPath"].assign_definition(EngineOption::make_string("<empty>", on_variant_path_changed));
+  o["usemillisec"].assign_definition(EngineOption::make_check(true));
+}
+
+std::string list_options(const OptionTable& table) {
+  std::vector<std::pair<std::uint64_t, std::pair<std::string, const EngineOption*>>> ordered;
+  for (const auto& [name, opt] : table) ordered.push_back({opt.insertion_number(), {name, &opt}});
+  std::sort(ordered.begin(), ordered.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  const ProtocolDialect d = active_dialect.load(std::memory_order_relaxed);
+  std::ostringstream os;
+  for (const auto& entry : ordered) {
+    const std::string& name = entry.second.first;
+    const EngineOption& o = *entry.second.second;
+    const std::string type = o.type_text();
+    const std::string def = o.default_text();
+    if (d == DIALECT_XBOARD) {
+      if (name == "UCI_Variant" || name == "Threads" || name == "Hash") continue;
+      os << "\nfeature option=\"" << name << " -" << type;
+      if (type == "string" || type == "combo") os << " " << def;
+      if (type == "check") os << " " << (def == "true" ? "1" : "0");
+      if (type == "combo")
+        for (const std::string& v : o.allowed_values())
+          if (v != def) os << " /// " << v;
+      if (type == "spin") {
+        float f = 0;
+        read_float(def, f);
+        os << " " << int(f) << " " << o.min() << " " << o.max();
+      }
+      os << "\"";
+      continue;
+    }
+    if (d == DIALECT_UCCI)
+      os << "\noption " << protocol_option_name(name) << " type " << type;
+    else
+      os << "\noption name " << protocol_option_name(name) << " type " << type;
+    if (type == "string" || type == "check" || type == "combo") os << " default " << def;
+    if (type == "combo")
+      for (const std::string& v : o.allowed_values()) os << " var " << v;
+    if (type == "spin") {
+      float f = 0;
+      read_float(def, f);
+      os << " default " << int(f) << " min " << o.min() << " max " << o.max();
+    }
+  }
+  return os.str();
+}
+
+// ---------------------------------------------------------------- variant changes
+
+void apply_variant_option(const EngineOption& option) {
+  stop_search_and_wait();
+  EngineHooks::init_network();
+  const Variant* v = variant_catalogue.find(option.as_text());
+  if (!v) return;
+  PieceCatalogue::build(v);
+  init_piece_attacks();
+  init_piece_square_tables(*v);
+}
+
+std::string variant_announcement(const std::string& name) {
+  if (xboard_standard_variants.count(name)) return "";
+  const Variant* v = variant_catalogue.find(name);
+  if (!v) return "";
+  const int pockets = pocket_count(*v);
+  const std::string files = std::to_string(v->maxFile + 1);
+  const std::string ranks = std::to_string(v->maxRank + 1);
+  if (active_dialect.load(std::memory_order_relaxed) != DIALECT_XBOARD)
+    return "info string variant " + name + " files " + files + " ranks " + ranks + " pocket " +
+           std::to_string(pockets) + " template " + v->variantTemplate + " startpos " + v->startFen + "\n";
+
+  const Variant* janggi = variant_catalogue.find("janggi");
+  if (janggi && janggi->variantTemplate == v->variantTemplate && janggi->startFen == v->startFen &&
+      janggi->pieceToCharTable == v->pieceToCharTable)
+    // The Janggi family uses H and E for horse and elephant in the GUI.
+    return "setup (PH.R.AE..K.C.ph.r.ae..k.c.) 9x10+0_janggi "
+           "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR w - - 0 1\n";
+
+  return "setup (" + v->pieceToCharTable + ") " + files + "x" + ranks + "+" + std::to_string(pockets) + "_" +
+         v->variantTemplate + " " + v->startFen + "\n" + xboard_piece_lines(*v);
+}
+
+void on_uci_variant_changed(const EngineOption& option) {
+  apply_variant_option(option);
+  std::istringstream lines(variant_announcement(option.as_text()));
+  for (std::string line; std::getline(lines, line);) write_line(line);
+}
+
+void on_variant_path_changed(const EngineOption& option) {
+  std::stringstream paths(option.as_text());
+  for (std::string file; std::getline(paths, file, ';');) EngineHooks::load_variant_file(file);
+  if (EngineOption* variants = option_table.find("UCI_Variant")) variants->set_value_list(variant_catalogue.list_names());
+}
+
+}  // namespace Corvantis
