@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "frontend/options.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "rules/variant.h"
@@ -187,6 +188,18 @@ std::string protocol_option_name(const std::string& name) {
   return out;
 }
 
-bool canonical_option_name(const OptionTable&, std::string&) { return false; }
+bool canonical_option_name(const OptionTable& table, std::string& name) {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string wanted = lower(name);
+  for (const auto& entry : table)
+    if (lower(protocol_option_name(entry.first)) == wanted) {
+      name = entry.first;
+      return true;
+    }
+  return false;
+}
 
 }  // namespace Corvantis
