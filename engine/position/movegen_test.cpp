@@ -1,0 +1,203 @@
+// Move generator behaviour beyond perft: the split into kinds, list order,
+// evasion targets, the Janggi and xiangqi movement rules, drop regions and
+// the bound on the list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "position/movegen.h"
+#include "position/test_position.h"
+#include "rules/variant.h"
+
+namespace Corvantis {
+namespace {
+
+Square sq(const char* name) { return square_at(name[0] - 'a', std::stoi(name + 1) - 1); }
+
+Move normal(const char* from, const char* to) { return encode_move(MOVE_NORMAL, sq(from), sq(to)); }
+
+using Generator = ScoredMove* (*)(const Position&, ScoredMove*, ScoredMove*);
+
+std::vector<Move> moves_of(Generator gen, const Position& pos) {
+  std::vector<ScoredMove> buffer(HEAP_LIST_MOVES);
+  ScoredMove* end = gen(pos, buffer.data(), buffer.data() + buffer.size());
+  std::vector<Move> moves;
+  for (ScoredMove* it = buffer.data(); it != end; ++it) moves.push_back(it->move);
+  return moves;
+}
+
+bool has(const std::vector<Move>& moves, Move m) { return std::find(moves.begin(), moves.end(), m) != moves.end(); }
+
+Bitboard squares(std::initializer_list<const char*> names) {
+  Bitboard b;
+  for (const char* n : names) b |= sq(n);
+  return b;
+}
+
+// Captures and quiets together are the non-evasions; only the pass and the
+// wall-only move are written by both.
+TEST(MoveGeneration, CapturesAndQuietsMakeTheNonEvasions) {
+  const struct {
+    const char* variant;
+    const char* fen;
+  } cases[] = {
+      {"chess", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+      {"chess", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
+      {"chess", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1"},
+      {"crazyhouse", "r1bqk2r/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/R1BQK2R[Nbp] w KQkq - 0 5"},
+      {"shogi", "lnsgk2nl/1r4gs1/p1pppp1pp/1p4p2/7P1/2P6/PP1PPPP1P/1SG4R1/LN2KGSNL[Bb] w - - 0 6"},
+      {"xiangqi", "startpos"},
+      {"janggi", "startpos"},
+      {"janggi", "r1ba1abnr/4k4/1c2n2c1/p1p1p1p1p/9/2P6/P3P1P1P/1C2B2C1/4K4/RN1A1ABNR b - - 2 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
+    VariantPosition vp(c.variant, c.fen);
+    ASSERT_NE(vp.variant, nullptr);
+    ASSERT_FALSE(vp.pos.checkers());
+    std::vector<Move> split = moves_of(generate_captures, vp.pos);
+    split.erase(std::remove_if(split.begin(), split.end(),
+                               [](Move m) { return move_type(m) == MOVE_SPECIAL && ((m >> 7) & 0x7F) == (m & 0x7F); }),
+                split.end());
+    const std::vector<Move> quiets = moves_of(generate_quiets, vp.pos);
+    split.insert(split.end(), quiets.begin(), quiets.end());
+    std::vector<Move> all = moves_of(generate_non_evasions, vp.pos);
+    std::sort(split.begin(), split.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(split, all);
+  }
+}
+
+TEST(MoveGeneration, PromotionsComeHighestTypeFirst) {
+  VariantPosition vp("chess", "3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+  const std::vector<Move> moves = moves_of(generate_captures, vp.pos);
+  const Square e7 = sq("e7"), d8 = sq("d8"), e8 = sq("e8");
+  const std::vector<Move> expected = {
+      // captures on the 11-diagonal first, then the push
+      encode_move(MOVE_PROMOTION, e7, d8, QUEEN),  encode_move(MOVE_PROMOTION, e7, d8, ROOK),
+      encode_move(MOVE_PROMOTION, e7, d8, BISHOP), encode_move(MOVE_PROMOTION, e7, d8, KNIGHT),
+      encode_move(MOVE_PROMOTION, e7, e8, QUEEN),  encode_move(MOVE_PROMOTION, e7, e8, ROOK),
+      encode_move(MOVE_PROMOTION, e7, e8, BISHOP), encode_move(MOVE_PROMOTION, e7, e8, KNIGHT),
+  };
+  EXPECT_EQ(moves, expected);
+}
+
+TEST(MoveGeneration, EvasionTargets) {
+  {
+    SCOPED_TRACE("a knight check can only be met by taking the knight or moving the king");
+    VariantPosition vp("chess", "4k3/8/8/8/8/3n4/2B5/R3K3 w Q - 0 1");
+    const std::vector<Move> moves = moves_of(generate_evasions, vp.pos);
+    EXPECT_TRUE(has(moves, normal("c2", "d3")));
+    for (Move m : moves) EXPECT_TRUE(from_square(m) == sq("e1") || to_square(m) == sq("d3")) << m;
+    for (Move m : moves) EXPECT_NE(move_type(m), MOVE_CASTLING);
+  }
+  {
+    SCOPED_TRACE("a rook check can be blocked");
+    VariantPosition vp("chess", "4r1k1/8/8/8/R7/8/8/4K3 w - - 0 1");
+    const std::vector<Move> moves = moves_of(generate_evasions, vp.pos);
+    EXPECT_TRUE(has(moves, normal("a4", "e4")));
+    EXPECT_FALSE(has(moves, normal("a4", "a5")));
+  }
+  {
+    SCOPED_TRACE("double check: king moves only");
+    VariantPosition vp("chess", "4k3/8/8/8/8/3n4/8/R3K2r w Q - 0 1");
+    for (Move m : moves_of(generate_evasions, vp.pos)) EXPECT_EQ(from_square(m), sq("e1")) << m;
+  }
+  {
+    SCOPED_TRACE("a Janggi horse check can be blocked on the horse's leg");
+    VariantPosition vp("janggi", "9/4k4/9/4p4/9/3R5/9/2n6/4K4/9 w - - 0 1");
+    ASSERT_TRUE(vp.pos.checkers());
+    EXPECT_TRUE(has(moves_of(generate_evasions, vp.pos), normal("d5", "d3")));
+    EXPECT_TRUE(HeapMoveList(vp.pos).contains(normal("d5", "d3")));
+  }
+}
+
+TEST(MoveGeneration, JanggiPalaceCannonAndKingTargets) {
+  VariantPosition vp("janggi", "9/4k4/9/9/9/9/9/9/9/3R5 w - - 0 1");
+  const Position& pos = vp.pos;
+  {
+    SCOPED_TRACE("a chariot on a palace corner runs along the diagonal to the far corner");
+    const Bitboard t = pos.capture_targets(WHITE, ROOK, sq("d1"));
+    EXPECT_TRUE(t.contains(sq("e2")));
+    EXPECT_TRUE(t.contains(sq("f3")));
+    EXPECT_FALSE(t.contains(sq("g4")));
+    EXPECT_FALSE(pos.capture_targets(WHITE, ROOK, sq("d4")).contains(sq("e5")));
+  }
+  {
+    SCOPED_TRACE("the king keeps to the palace lines");
+    EXPECT_EQ(pos.quiet_targets(WHITE, KING, sq("e2")),
+              squares({"d1", "e1", "f1", "d2", "f2", "d3", "e3", "f3"}));
+    EXPECT_EQ(pos.quiet_targets(WHITE, KING, sq("d2")), squares({"d1", "d3", "e2"}));
+    EXPECT_EQ(pos.quiet_targets(WHITE, KING, sq("d1")), squares({"d2", "e1", "e2"}));
+  }
+  {
+    SCOPED_TRACE("a cannon needs a screen that is not a cannon and never takes a cannon");
+    VariantPosition cannons("janggi", "4k4/9/9/4c4/9/4C4/9/4C4/9/3K5 w - - 0 1");
+    EXPECT_FALSE(cannons.pos.quiet_targets(WHITE, JANGGI_CANNON, sq("e3")) & file_bb(4));
+    VariantPosition horse("janggi", "4k4/9/9/4c4/9/4N4/9/4C4/9/3K5 w - - 0 1");
+    const Bitboard t = horse.pos.capture_targets(WHITE, JANGGI_CANNON, sq("e3"));
+    EXPECT_TRUE(t.contains(sq("e6")));
+    EXPECT_FALSE(t.contains(sq("e7")));
+  }
+}
+
+TEST(MoveGeneration, XiangqiSoldierCrossesTheRiver) {
+  VariantPosition vp("xiangqi", "4k4/9/9/9/2P6/9/4P4/9/9/4K4 w - - 0 1");
+  EXPECT_EQ(vp.pos.quiet_targets(WHITE, SOLDIER, sq("e4")), squares({"e5"}));
+  EXPECT_EQ(vp.pos.quiet_targets(WHITE, SOLDIER, sq("c6")), squares({"b6", "c7", "d6"}));
+}
+
+TEST(MoveGeneration, DropRegions) {
+  {
+    SCOPED_TRACE("crazyhouse pawns are never dropped on the first or last rank");
+    VariantPosition vp("crazyhouse", "4k3/8/8/8/8/8/8/4K3[P] w - - 0 1");
+    const Bitboard r = vp.pos.piece_drop_region(WHITE, PAWN);
+    EXPECT_FALSE(r & (rank_bb(0) | rank_bb(7)));
+    EXPECT_TRUE(r.contains(sq("e4")));
+  }
+  {
+    SCOPED_TRACE("no second shogi pawn on a file");
+    VariantPosition vp("shogi", "4k4/9/9/9/9/4P4/9/9/4K4[P] w - - 0 1");
+    const Bitboard r = vp.pos.piece_drop_region(WHITE, SHOGI_PAWN);
+    EXPECT_FALSE(r & file_bb(4));
+    EXPECT_TRUE(r.contains(sq("d5")));
+  }
+}
+
+// Walling copies can outgrow any list: the generator stops at the limit.
+TEST(MoveGeneration, ListIsCutShortNeverOverrun) {
+  VariantPosition vp("isolation", "startpos");
+  ASSERT_NE(vp.variant, nullptr);
+  ASSERT_NE(vp.variant->wallingRule, WALLING_NONE);
+  std::vector<ScoredMove> buffer(16, ScoredMove{-1, -1});
+  ScoredMove* end = generate_non_evasions(vp.pos, buffer.data(), buffer.data() + 4);
+  EXPECT_EQ(end, buffer.data() + 4);
+  for (std::size_t i = 4; i < buffer.size(); ++i) EXPECT_EQ(buffer[i].move, -1);
+  EXPECT_GT(moves_of(generate_non_evasions, vp.pos).size(), 4u);
+}
+
+TEST(MoveGeneration, QuietChecks) {
+  VariantPosition vp("chess", "4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
+  const std::vector<Move> moves = moves_of(generate_quiet_checks, vp.pos);
+  EXPECT_TRUE(has(moves, normal("a1", "a8")));
+  EXPECT_FALSE(has(moves, normal("a1", "a2")));
+  EXPECT_FALSE(has(moves, normal("e2", "e3")));
+}
+
+TEST(LegalMoves, HeapListAndDecidedGames) {
+  VariantPosition start("chess", "startpos");
+  HeapMoveList legal(start.pos);
+  EXPECT_EQ(legal.size(), 20u);
+  EXPECT_TRUE(legal.contains(normal("e2", "e4")));
+  EXPECT_FALSE(legal.contains(NULL_MOVE));
+
+  // The white king has reached the centre: the game is over, nothing is legal.
+  VariantPosition hill("kingofthehill", "k7/8/8/8/3K4/8/8/8 b - - 0 1");
+  EXPECT_TRUE(HeapMoveList(hill.pos).empty());
+  EXPECT_FALSE(moves_of(generate_non_evasions, hill.pos).empty());
+}
+
+}  // namespace
+}  // namespace Corvantis
