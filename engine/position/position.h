@@ -216,6 +216,16 @@ class Position {
   // Takes back the null move last applied.
   void retract_null_move();
 
+  // Parts of apply_move kept apart for the variants that need them.
+  // The piece a capture puts into the capturer's hand (capture-to-hand rules).
+  Piece captured_to_hand(Piece captured, Piece unpromoted, bool wasPromoted) const;
+  // A dropped king or rook on its castling square may restore castling rights;
+  // k is the working position key.
+  void gain_castling_rights_by_drop(PieceType dropped, Square to, HashKey& k);
+  // Starts or restarts the count of the counting rule after a move; the side
+  // to move is already the opponent of the mover.
+  void apply_counting_rule(Piece captured, MoveType type);
+
   // ---------------------------------------------------------------- keys (hash_keys.cpp)
 
   // The material key XOR the key of the endgame family (0..6).
