@@ -3,6 +3,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "frontend/options.h"
+
 namespace Corvantis {
 
 namespace {
@@ -13,7 +15,8 @@ struct Default {
   const char* text;
 };
 
-// Used while no option table is defined (unit tests of the search).
+// Used for options the table does not define (unit tests of the search run
+// without defining the table).
 constexpr Default DEFAULTS[] = {
     {"Threads", 1, "1"},          {"Hash", 16, "16"},           {"Ponder", 0, "false"},
     {"MultiPV", 1, "1"},          {"Skill Level", 20, "20"},    {"Move Overhead", 10, "10"},
@@ -32,11 +35,13 @@ const Default* find_default(const char* name) {
 }  // namespace
 
 double option_number(const char* name) {
+  if (const EngineOption* o = option_table.find(name)) return o->as_number();
   const Default* d = find_default(name);
   return d ? d->number : 0;
 }
 
 std::string option_text(const char* name) {
+  if (const EngineOption* o = option_table.find(name)) return o->as_text();
   const Default* d = find_default(name);
   return d ? d->text : "";
 }

@@ -68,6 +68,12 @@ int reduction_entry(int i);
 // Leaf count of the legal-move tree of depth >= 2.
 std::uint64_t count_perft_leaves(Position& pos, int depth);
 
+// Null-window and principal-variation node searches, and the quiescence
+// search, for the root search.
+Value search_node(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth, bool cutNode);
+Value search_node_pv(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth);
+Value search_quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth, bool pv);
+
 // The root node of one iteration (one aspiration window).
 Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth);
 

@@ -32,6 +32,8 @@
 
 namespace Corvantis {
 
+class EvalCaches;
+
 // The per-ply states of one game; the last element is the current position.
 using PlyStateQueue = std::deque<PlyState>;
 using PlyStateQueuePtr = std::unique_ptr<PlyStateQueue>;
@@ -70,6 +72,10 @@ class Thread {
   bool exitFlag = false;
   bool searching = true;
   pthread_t native{};
+  bool nativeStarted = false;
+
+  // Material and pawn caches of this thread, zero-filled at construction.
+  std::unique_ptr<EvalCaches> evalCaches;
 
   std::size_t pvIndex = 0;
   std::size_t pvLast = 0;

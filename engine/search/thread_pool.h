@@ -64,6 +64,18 @@ class ThreadPool {
 
 extern ThreadPool thread_pool;
 
+// What the XBoard session hooks into the search; both null until it does.
+struct XBoardSearchHooks {
+  // The engine's move at the end of a search, and the ponder move (NO_MOVE
+  // when none or when "Ponder" is off); the session plays it when it waits
+  // for one.
+  void (*play_engine_move)(Move best, Move ponder) = nullptr;
+  // Runs on the idle main search thread while it holds its mutex, before it
+  // waits: the place to start a detached pondering thread.
+  void (*on_main_thread_idle)() = nullptr;
+};
+extern XBoardSearchHooks xboard_search_hooks;
+
 // New game / "Clear Hash": waits for the search, clears the node budget, the
 // transposition table, every thread's histories and the tablebase prober.
 void reset_search_state();

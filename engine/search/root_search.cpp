@@ -1,0 +1,227 @@
+// The root node: the PV node search restricted to the root candidates of the
+// current principal-variation group, recording each move's score and line.
+#include <algorithm>
+#include <iostream>
+
+#include "eval/evaluate.h"
+#include "frontend/dialect.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "rules/variant.h"
+#include "search/move_orderer.h"
+#include "search/search.h"
+#include "search/thread_pool.h"
+#include "search/time_manager.h"
+#include "search/transposition_table.h"
+#include "system/output_lock.h"
+
+namespace Corvantis {
+
+namespace {
+
+int late_move_reduction(bool improving, int d, int n) {
+  const int p = reduction_entry(std::min(d, 1023)) * reduction_entry(std::min(n, 1023));
+  return (p + 534) / 1024 + (p > 904 && !improving);
+}
+
+}  // namespace
+
+Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth) {
+  if (depth < 1) return search_quiescence(pos, f, alpha, beta, 0, true);
+
+  Thread* const th = pos.ownerThread;
+  const Variant& var = *pos.variant;
+  HistoryTables& h = th->histories;
+  const Color us = pos.side_to_move();
+  const bool mainThread = th->index == 0;
+
+  f->inCheck = bool(pos.checkers());
+  const bool priorCapture = pos.state()->takenPiece != NO_PIECE;
+  f->moveCount = 0;
+  if (mainThread) static_cast<MainThread*>(th)->countdown_time_check();
+  if (th->selDepth <= f->ply) th->selDepth = f->ply + 1;
+
+  (f + 1)->ttPv = false;
+  (f + 1)->excludedMove = NO_MOVE;
+  (f + 2)->killers[0] = (f + 2)->killers[1] = NO_MOVE;
+  f->doubleExtensions = (f - 1)->doubleExtensions;
+  const Square prevSq = to_square((f - 1)->currentMove);
+
+  const HashKey key = pos.table_key();
+  bool ttHit;
+  TranspositionEntry* const tte = transposition_table.lookup(key, ttHit);
+  f->ttHit = ttHit;
+  f->ttPv = true;
+  const Move ttMove = th->rootCandidates[th->pvIndex].pv[0];
+  const int ttDepth = tte->depth();
+  const Bound ttBound = tte->bound();
+  th->tbHitAverage = ((th->tbHitAverage * 4095) >> 12) + (ttHit ? 1024 : 0);
+
+  bool improving = false;
+  if (f->inCheck) {
+    f->staticEval = VALUE_NONE;
+  } else {
+    if (ttHit) {
+      const Value e = tte->evaluation();
+      f->staticEval = e == VALUE_NONE ? evaluate_position(pos) : e;
+    } else {
+      f->staticEval = evaluate_position(pos);
+      tte->store(key, VALUE_NONE, true, BOUND_NONE, DEPTH_EVAL_ONLY, NO_MOVE, f->staticEval);
+    }
+    improving = (f - 2)->staticEval != VALUE_NONE   ? f->staticEval > (f - 2)->staticEval
+                : (f - 4)->staticEval != VALUE_NONE ? f->staticEval > (f - 4)->staticEval
+                                                    : true;
+  }
+
+  const ContinuationBlock* contView[6] = {(f - 1)->contHistory, (f - 2)->contHistory, nullptr,
+                                          (f - 4)->contHistory, nullptr, (f - 6)->contHistory};
+  const Move counterMove = h.counterMoves[pos.piece_on(prevSq)][prevSq];
+  MoveOrderer mp(ForNodeSearch{}, pos, ttMove, depth, h, contView, counterMove, f->killers, f->ply);
+  const bool likelyFailLow = ttHit && ttMove && (ttBound & BOUND_UPPER) && ttDepth >= depth;
+  const bool ttCapture = is_capture_or_promotion(pos, ttMove);
+  const bool xboard = active_dialect.load(std::memory_order_relaxed) == DIALECT_XBOARD;
+
+  Value bestValue = -VALUE_INFINITE;
+  Move bestMove = NO_MOVE;
+  bool cutoff = false;
+  Move quiets[64], captures[32];
+  int quietCount = 0, captureCount = 0, moveCount = 0;
+  Move line[MAX_SEARCH_PLY + 1];
+  PlyState st{};
+
+  RootCandidates& rc = th->rootCandidates;
+  const auto groupBegin = rc.begin() + std::ptrdiff_t(th->pvIndex);
+  const auto groupEnd = rc.begin() + std::ptrdiff_t(th->pvLast);
+
+  Move move;
+  while ((move = mp.next_move(false)) != NO_MOVE) {
+    if (std::find(groupBegin, groupEnd, move) == groupEnd) continue;
+    f->moveCount = ++moveCount;
+
+    if (mainThread && !xboard && elapsed_time() > 3000) {
+      lock_output(std::cout, OUTPUT_LOCK) << "info depth " << depth << " currmove " << format_move(pos, move)
+                                          << " currmovenumber " << th->pvIndex + std::size_t(moveCount) << '\n';
+      lock_output(std::cout, OUTPUT_UNLOCK);
+    }
+
+    (f + 1)->pv = nullptr;
+    const bool cop = is_capture_or_promotion(pos, move);
+    const Piece mover = moved_piece(pos, move);
+    const int slot = piece_history_index(mover);
+    const Square to = to_square(move);
+    const bool givesCheck = pos.checks_opponent(move);
+
+    int newDepth = depth - 1;
+    if (depth > 6 && givesCheck && std::abs(f->staticEval) > 100) {
+      newDepth = depth;
+    } else if (var.mustCapture && MoveOrderer::is_capture(pos, move)) {
+      if (f->inCheck) {
+        newDepth = depth;
+      } else {
+        MoveBufferPool& pool = move_buffer_pool();
+        ScoredMove* buf = pool.take_buffer();
+        if (generate_captures(pos, buf, buf + MAX_LIST_MOVES) - buf == 1) newDepth = depth;
+        pool.give_back();
+      }
+    }
+
+    f->currentMove = move;
+    f->doubleExtensions = (f - 1)->doubleExtensions;
+    f->contHistory = &h.continuation[f->inCheck][cop][slot][to];
+    pos.apply_move(move, st, givesCheck);
+
+    Value v = -VALUE_INFINITE;
+    if (depth >= 3 && moveCount >= 4 && !(var.mustCapture && pos.has_legal_capture()) && !cop &&
+        (th->index & 3) != 3) {
+      int r = late_move_reduction(improving, depth, moveCount) - 1;
+      if (th->tbHitAverage >= 2199553) r--;
+      if (!likelyFailLow) r -= 2;
+      if (th->bestMoveChanges.load(std::memory_order_relaxed) < 3) r++;
+      if (ttCapture) r++;
+      f->statScore = h.mainHistory[us][from_to_index(move)] + 2 * h.gateHistory[us][second_square(move)] +
+                     (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] - 4923;
+      if (!f->inCheck) r -= f->statScore / (14721 - 4434 * int(var.capturesToHand));
+      const int d = newDepth - r <= 0 ? 1 : std::min(newDepth - r, moveCount <= 5 && r < -1 ? newDepth + 1 : newDepth);
+      v = -search_node(pos, f + 1, -(alpha + 1), -alpha, d, true);
+      if (v > alpha && d < newDepth) {
+        v = -search_node(pos, f + 1, -(alpha + 1), -alpha, newDepth, true);
+        record_continuation_stats(f, mover, to, v > alpha ? history_bonus(newDepth) : -history_bonus(newDepth));
+      }
+    } else if (moveCount > 1) {
+      v = -search_node(pos, f + 1, -(alpha + 1), -alpha, newDepth, true);
+    }
+
+    if (moveCount == 1 || v > alpha) {
+      line[0] = NO_MOVE;
+      (f + 1)->pv = line;
+      v = -search_node_pv(pos, f + 1, -beta, -alpha, std::min(newDepth, depth));
+    }
+
+    pos.retract_move(move);
+    if (thread_pool.stop.load(std::memory_order_relaxed)) return VALUE_ZERO;
+
+    RootCandidate& cand = *std::find(rc.begin(), rc.end(), move);
+    if (moveCount == 1 || v > alpha) {
+      cand.score = v;
+      cand.selDepth = th->selDepth;
+      cand.pv.resize(1);
+      for (const Move* m = line; *m != NO_MOVE; ++m) cand.pv.push_back(*m);
+      if (moveCount > 1) th->bestMoveChanges.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      cand.score = -VALUE_INFINITE;
+    }
+
+    if (v > bestValue) {
+      bestValue = v;
+      if (v > alpha) {
+        bestMove = move;
+        if (v < beta) {
+          alpha = v;
+        } else {
+          record_cutoff_stats(pos, h, f, move, v, beta, prevSq, quiets, quietCount, captures, captureCount, depth);
+          cutoff = true;
+          break;
+        }
+      }
+    }
+
+    if (move != bestMove) {
+      if (cop && captureCount < 32) captures[captureCount++] = move;
+      else if (!cop && quietCount < 64) quiets[quietCount++] = move;
+    }
+  }
+
+  if (bestMove && !cutoff)
+    record_cutoff_stats(pos, h, f, bestMove, bestValue, beta, prevSq, quiets, quietCount, captures, captureCount, depth);
+  (void)priorCapture;
+
+  bestValue = std::min(bestValue, VALUE_INFINITE);
+  if (bestValue <= alpha)
+    f->ttPv = f->ttPv || ((f - 1)->ttPv && depth > 3);
+  else if (depth > 3)
+    f->ttPv = f->ttPv && (f + 1)->ttPv;
+
+  if (th->pvIndex == 0) {
+    const Bound b = bestValue >= beta ? BOUND_LOWER : bestMove ? BOUND_EXACT : BOUND_UPPER;
+    tte->store(key, to_stored_value(bestValue, 0), f->ttPv, b, depth, bestMove, f->staticEval);
+  }
+  return bestValue;
+}
+
+bool ponder_move_from_table(RootCandidate& rc, Position& pos) {
+  const Move first = rc.pv[0];
+  if (first == NO_MOVE) return false;
+  PlyState st{};
+  pos.apply_move(first, st, pos.checks_opponent(first));
+  bool found;
+  const TranspositionEntry* e = transposition_table.lookup(pos.table_key(), found);
+  if (found) {
+    const Move reply = e->move();
+    const HeapMoveList legal(pos);
+    if (reply != NO_MOVE && legal.contains(reply)) rc.pv.push_back(reply);
+  }
+  pos.retract_move(first);
+  return rc.pv.size() > 1;
+}
+
+}  // namespace Corvantis

@@ -1,0 +1,599 @@
+// Search threads, the thread pool, iterative deepening and the search driver.
+#include "search/thread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include "eval/evaluate.h"
+#include "frontend/dialect.h"
+#include "frontend/engine_hooks.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "rules/variant.h"
+#include "search/option_reads.h"
+#include "search/search_output.h"
+#include "search/tablebase/tablebase.h"
+#include "search/thread_pool.h"
+#include "search/time_manager.h"
+#include "search/transposition_table.h"
+#include "system/debug_counters.h"
+#include "system/output_lock.h"
+#include "system/processor_groups.h"
+
+namespace Corvantis {
+
+ThreadPool thread_pool;
+XBoardSearchHooks xboard_search_hooks;
+
+namespace {
+
+void* run_worker(void* arg) {
+  static_cast<Thread*>(arg)->worker_loop();
+  return nullptr;
+}
+
+EvalContext context_of_thread(Thread* t) { return EvalContext{t->evalCaches.get(), &t->contempt}; }
+
+std::uint64_t xorshift_step(std::uint64_t& s) {
+  s ^= s >> 12;
+  s ^= s << 25;
+  s ^= s >> 27;
+  return s * 2685821657736338717ULL;
+}
+
+// Weakened play: level -20..19 weakens, 20 is full strength.
+struct Skill {
+  int level = 20;
+  Move best = NO_MOVE;
+  bool enabled() const { return level < 20; }
+};
+
+Move pick_skill_move(Skill& skill, std::size_t multiPV) {
+  static std::uint64_t state = 0;
+  static bool seeded = false;
+  if (!seeded) {
+    state = std::uint64_t(now_ms());
+    seeded = true;
+  }
+  const RootCandidates& rc = thread_pool.main()->rootCandidates;
+  const Value top = rc[0].score;
+  const int delta = std::min(top - rc[multiPV - 1].score, 126);
+  const int weakness = 120 - 2 * skill.level;
+  Value maxScore = -VALUE_INFINITE;
+  for (std::size_t i = 0; i < multiPV; ++i) {
+    const std::uint32_t r = std::uint32_t(xorshift_step(state));
+    const std::uint32_t push =
+        (std::uint32_t(top - rc[i].score) * std::uint32_t(weakness) + std::uint32_t(delta) * (r % std::uint32_t(weakness))) >> 7;
+    if (rc[i].score + int(push) >= maxScore) {
+      maxScore = rc[i].score + int(push);
+      skill.best = rc[i].pv[0];
+    }
+  }
+  return skill.best;
+}
+
+void print_locked(const std::string& text) {
+  lock_output(std::cout, OUTPUT_LOCK) << text << '\n';
+  lock_output(std::cout, OUTPUT_UNLOCK);
+}
+
+bool is_xboard() { return active_dialect.load(std::memory_order_relaxed) == DIALECT_XBOARD; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- native threads
+
+bool start_native_thread(pthread_t& handle, void* (*fn)(void*), void* arg, bool detached) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setstacksize(&attr, SEARCH_THREAD_STACK);
+  if (detached) pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  const bool ok = pthread_create(&handle, &attr, fn, arg) == 0;
+  pthread_attr_destroy(&attr);
+  return ok;
+}
+
+// ---------------------------------------------------------------- Thread
+
+Thread::Thread(std::size_t i) : index(i), evalCaches(std::make_unique<EvalCaches>()) {
+  std::memset(static_cast<void*>(&rootState), 0, sizeof(rootState));
+  if (!start_native_thread(native, run_worker, this, false)) {
+    std::cerr << "Failed to start search thread " << i << "." << std::endl;
+    std::exit(1);
+  }
+  nativeStarted = true;
+  wait_until_idle();
+}
+
+Thread::~Thread() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    exitFlag = true;
+    searching = true;
+  }
+  condition.notify_one();
+  if (nativeStarted) pthread_join(native, nullptr);
+}
+
+void Thread::worker_loop() {
+  if (option_number("Threads") > 8) bind_thread_to_group(int(index));
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex);
+    searching = false;
+    condition.notify_one();
+    if (index == 0 && xboard_search_hooks.on_main_thread_idle) xboard_search_hooks.on_main_thread_idle();
+    condition.wait(lock, [this] { return searching; });
+    if (exitFlag) return;
+    lock.unlock();
+    search();
+  }
+}
+
+void Thread::wake_for_search() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    searching = true;
+  }
+  condition.notify_one();
+}
+
+void Thread::wait_until_idle() {
+  std::unique_lock<std::mutex> lock(mutex);
+  condition.wait(lock, [this] { return !searching; });
+}
+
+void Thread::search() { iterative_deepening(); }
+
+// ---------------------------------------------------------------- limits
+
+void MainThread::countdown_time_check() {
+  if (--callsCnt > 0) return;
+
+  const SearchLimits& limits = search_limits;
+  callsCnt = limits.nodes ? int(std::min<std::uint64_t>(1024, limits.nodes / 1024)) : 1024;
+
+  const std::int64_t elapsed = elapsed_time();
+  static std::int64_t lastReport = now_ms();
+  if (std::llabs(time_manager.startTime + elapsed - lastReport) >= 1000) {
+    lastReport = time_manager.startTime + elapsed;
+    print_debug_counters();
+  }
+
+  if (ponder.load(std::memory_order_relaxed)) return;
+
+  if ((limits.uses_time_management() && (elapsed > time_manager.maximumTime - 10 || stopOnPonderhit)) ||
+      (limits.moveTime && elapsed >= limits.moveTime) ||
+      (limits.nodes && thread_pool.nodes_searched() >= limits.nodes))
+    thread_pool.stop.store(true);
+}
+
+void init_time_manager(SearchLimits& limits, Color us, int ply) {
+  TimeOptions options;
+  options.moveOverhead = std::int64_t(option_number("Move Overhead"));
+  options.slowMover = std::int64_t(option_number("Slow Mover"));
+  options.nodestime = std::int64_t(option_number("nodestime"));
+  options.ponder = option_number("Ponder") != 0;
+  PartnerClock partner;
+  const Thread* main = thread_pool.empty() ? nullptr : thread_pool.main();
+  partner.twoBoards = main && main->rootPos.variant && main->rootPos.variant->twoBoards;
+  time_manager.plan(limits, us, ply, options, partner);
+}
+
+std::int64_t elapsed_time() {
+  return search_limits.nodesPerMs ? std::int64_t(thread_pool.nodes_searched()) : now_ms() - time_manager.startTime;
+}
+
+// ---------------------------------------------------------------- iterative deepening
+
+void Thread::iterative_deepening() {
+  MainThread* const mainThread = index == 0 ? static_cast<MainThread*>(this) : nullptr;
+  SearchFrame stack[SEARCH_FRAMES];
+  Move rootPv[MAX_SEARCH_PLY + 1];
+  std::memset(static_cast<void*>(stack), 0, sizeof(stack));
+  SearchFrame* const ss = stack + SENTINEL_FRAMES;
+  for (int i = 0; i < SENTINEL_FRAMES; ++i) stack[i].contHistory = histories.sentinel_block();
+  for (int i = 0; i < SEARCH_FRAMES - SENTINEL_FRAMES; ++i) ss[i].ply = i;
+  ss->pv = rootPv;
+  rootPv[0] = NO_MOVE;
+
+  if (mainThread) {
+    const Value v = mainThread->previousScore == VALUE_INFINITE ? VALUE_ZERO : mainThread->previousScore;
+    std::fill(std::begin(mainThread->iterValue), std::end(mainThread->iterValue), v);
+  }
+
+  histories.shift_low_ply();
+
+  std::size_t multiPV = std::size_t(option_number("MultiPV"));
+  std::uint64_t seed = std::uint64_t(now_ms());
+  double x;
+  if (option_number("UCI_LimitStrength") != 0) {
+    const double e = option_number("UCI_Elo") - 1346.6;
+    x = e > 0 ? std::pow(e / 143.4, 1.2406947890818858) : std::pow(e / 500, 5) + e / 143.4;
+    x = std::clamp(x, -20.0, 20.0);
+  } else {
+    x = option_number("Skill Level");
+  }
+  Skill skill;
+  skill.level = int(x);
+  const std::uint32_t r = std::uint32_t(xorshift_step(seed));
+  if ((x - skill.level) * 1024 > double(r % 1024)) ++skill.level;
+
+  if (skill.enabled()) multiPV = std::max<std::size_t>(multiPV, 4);
+  multiPV = std::min(multiPV, rootCandidates.size());
+
+  tbHitAverage = 2097152;
+  contempt = 0;
+
+  Value bestValue = -VALUE_INFINITE, alpha = -VALUE_INFINITE, beta = VALUE_INFINITE, delta = 0;
+  Move lastBestMove = NO_MOVE;
+  int lastBestMoveDepth = 0;
+  int searchAgainCounter = 0;
+  int iterIdx = 0;
+  double totBestMoveChanges = 0, timeReduction = 1.0;
+  const Color us = rootPos.side_to_move();
+  const Variant& var = *rootPos.variant;
+
+  while (++rootDepth < MAX_SEARCH_PLY && !thread_pool.stop.load() &&
+         !(mainThread && search_limits.depth && rootDepth > search_limits.depth)) {
+    if (mainThread) totBestMoveChanges /= 2;
+
+    for (RootCandidate& c : rootCandidates) c.previousScore = c.score;
+    std::size_t pvFirst = 0;
+    pvLast = 0;
+    if (!thread_pool.increaseDepth.load()) ++searchAgainCounter;
+
+    for (pvIndex = 0; pvIndex < multiPV && !thread_pool.stop.load(); ++pvIndex) {
+      if (pvIndex == pvLast) {
+        pvFirst = pvLast;
+        for (pvLast++; pvLast < rootCandidates.size(); pvLast++)
+          if (rootCandidates[pvLast].tbRank != rootCandidates[pvFirst].tbRank) break;
+      }
+      selDepth = 0;
+
+      if (rootDepth >= 4) {
+        const Value prev = rootCandidates[pvIndex].previousScore;
+        delta = 17 * (1 + int(var.capturesToHand));
+        alpha = std::max(prev - delta, -VALUE_INFINITE);
+        beta = std::min(prev + delta, VALUE_INFINITE);
+        const int c = prev * 113 / (std::abs(prev) + 147);
+        contempt = us == WHITE ? make_score(c, c / 2) : make_score(-c, -(c / 2));
+      }
+
+      int failedHighCnt = 0;
+      for (;;) {
+        const int adjustedDepth = std::max(1, rootDepth - failedHighCnt - searchAgainCounter);
+        bestValue = root_search(rootPos, ss, alpha, beta, adjustedDepth);
+        std::stable_sort(rootCandidates.begin() + std::ptrdiff_t(pvIndex),
+                         rootCandidates.begin() + std::ptrdiff_t(pvLast));
+        if (thread_pool.stop.load()) break;
+
+        if (mainThread && multiPV == 1 && (bestValue <= alpha || bestValue >= beta) && elapsed_time() > 3000)
+          print_locked(format_pv_line(rootPos, rootDepth, alpha, beta));
+
+        if (bestValue <= alpha) {
+          beta = (alpha + beta) / 2;
+          alpha = std::max(bestValue - delta, -VALUE_INFINITE);
+          failedHighCnt = 0;
+          if (mainThread) mainThread->stopOnPonderhit = false;
+        } else if (bestValue >= beta) {
+          beta = std::min(bestValue + delta, VALUE_INFINITE);
+          ++failedHighCnt;
+        } else {
+          break;
+        }
+        delta += delta / 4 + 5;
+      }
+
+      std::stable_sort(rootCandidates.begin() + std::ptrdiff_t(pvFirst),
+                       rootCandidates.begin() + std::ptrdiff_t(pvIndex + 1));
+
+      if (mainThread && (thread_pool.stop.load() || pvIndex + 1 == multiPV || elapsed_time() > 3000))
+        print_locked(format_pv_line(rootPos, rootDepth, alpha, beta));
+    }
+
+    if (!thread_pool.stop.load()) completedDepth = rootDepth;
+    if (rootCandidates[0].pv[0] != lastBestMove) {
+      lastBestMove = rootCandidates[0].pv[0];
+      lastBestMoveDepth = rootDepth;
+    }
+
+    if (search_limits.mate && bestValue > MATE_IN_MAX_PLY && 2 * search_limits.mate >= MATE_VALUE - bestValue)
+      thread_pool.stop.store(true);
+
+    if (!mainThread) continue;
+
+    if (skill.enabled() && rootDepth == 1 + std::max(skill.level, 0)) pick_skill_move(skill, multiPV);
+
+    if (search_limits.uses_time_management() && !thread_pool.stop.load() && !mainThread->stopOnPonderhit) {
+      const double falling = std::clamp(
+          (318 + 6 * (mainThread->previousScore - bestValue) + 6 * (mainThread->iterValue[iterIdx] - bestValue)) /
+              825.0,
+          0.5, 1.5);
+      timeReduction = lastBestMoveDepth + 9 < completedDepth ? 1.92 : 0.95;
+      const double reduction = (1.47 + mainThread->previousTimeReduction) / (2.32 * timeReduction);
+      for (Thread* t : thread_pool.threads) totBestMoveChanges += double(t->bestMoveChanges.exchange(0));
+      const double instability = 1.073 + std::max(1.0, 2.25 - 9.9 / rootDepth) * totBestMoveChanges /
+                                             double(thread_pool.size());
+      double totalTime = double(time_manager.optimumTime) * falling * reduction * instability;
+      if (rootCandidates.size() == 1) totalTime = std::min(500.0, totalTime);
+
+      const double elapsed = double(elapsed_time());
+      const bool pondering = mainThread->ponder.load();
+      if (elapsed > totalTime) {
+        if (pondering)
+          mainThread->stopOnPonderhit = true;
+        else
+          thread_pool.stop.store(true);
+      } else {
+        const bool wasSet = thread_pool.increaseDepth.load();
+        thread_pool.increaseDepth.store(!(wasSet && !pondering && elapsed > 0.58 * totalTime));
+      }
+    }
+
+    mainThread->iterValue[iterIdx] = bestValue;
+    iterIdx = (iterIdx + 1) & 3;
+  }
+
+  if (!mainThread) return;
+  mainThread->previousTimeReduction = timeReduction;
+
+  if (skill.enabled()) {
+    const Move chosen = skill.best ? skill.best : pick_skill_move(skill, multiPV);
+    auto it = std::find(rootCandidates.begin(), rootCandidates.end(), chosen);
+    if (it != rootCandidates.end()) std::swap(rootCandidates[0], *it);
+  }
+}
+
+// ---------------------------------------------------------------- the driver
+
+void MainThread::search() {
+  SearchLimits& limits = search_limits;
+  const Color us = rootPos.side_to_move();
+
+  if (limits.perft) {
+    std::uint64_t total = 0;
+    const HeapMoveList moves(rootPos);
+    for (const ScoredMove& sm : moves) {
+      std::uint64_t count = 1;
+      if (limits.perft == 2) {
+        PlyState st{};
+        rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move));
+        count = HeapMoveList(rootPos).size();
+        rootPos.retract_move(sm.move);
+      } else if (limits.perft > 2) {
+        PlyState st{};
+        rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move));
+        count = count_perft_leaves(rootPos, limits.perft - 1);
+        rootPos.retract_move(sm.move);
+      }
+      total += count;
+      print_locked(format_move(rootPos, sm.move) + ": " + std::to_string(count));
+    }
+    nodes.store(total);
+    print_locked("\nNodes searched: " + std::to_string(total) + "\n");
+    return;
+  }
+
+  init_time_manager(limits, us, rootPos.game_ply());
+  transposition_table.new_search();
+  EngineHooks::verify_network();
+
+  const bool xboard = is_xboard();
+  Value rootResult;
+  if (rootCandidates.empty() || (xboard && rootPos.claimable_result(rootResult, 0))) {
+    rootCandidates.insert(rootCandidates.begin(), RootCandidate(NO_MOVE));
+    Value v;
+    if (!rootPos.automatic_result(v, 0) && !rootPos.claimable_result(v, 0))
+      v = rootPos.checkers() ? rootPos.checkmate_result(0) : rootPos.stalemate_result(0);
+    if (xboard) {
+      if (!ponder.load()) {
+        const Value white = us == WHITE ? v : -v;
+        print_locked(v == VALUE_DRAW ? "1/2-1/2 {Draw}" : white == MATE_VALUE ? "1-0 {White wins}" : "0-1 {Black wins}");
+      }
+    } else {
+      print_locked("info depth 0 score " + format_score(v));
+    }
+  } else {
+    thread_pool.wake_helpers();
+    iterative_deepening();
+  }
+
+  // A ponder or infinite search reports only once told to stop.
+  while (!thread_pool.stop.load() && (ponder.load() || limits.infinite)) std::this_thread::yield();
+
+  thread_pool.stop.store(true);
+  thread_pool.wait_for_helpers();
+
+  if (limits.nodesPerMs) time_manager.availableNodes += limits.inc[us] - std::int64_t(thread_pool.nodes_searched());
+
+  Thread* best = this;
+  if (option_number("MultiPV") == 1 && !limits.depth && option_number("Skill Level") > 19 &&
+      option_number("UCI_LimitStrength") == 0 && rootCandidates[0].pv[0] != NO_MOVE)
+    best = thread_pool.vote_best_thread();
+  bestThread = best;
+  previousScore = best->rootCandidates[0].score;
+
+  if (best != this)
+    print_locked(format_pv_line(best->rootPos, best->completedDepth, -VALUE_INFINITE, VALUE_INFINITE));
+
+  RootCandidate& first = best->rootCandidates[0];
+  if (xboard) {
+    if (limits.infinite || ponder.load() || rootCandidates[0].pv[0] == NO_MOVE || thread_pool.abortPrint.exchange(true))
+      return;
+    const Move m = first.pv[0];
+    const std::string text = format_move(rootPos, m);
+    const auto comma = text.find(',');
+    if (rootPos.variant->wallingRule != WALLING_NONE && comma != std::string::npos) {
+      print_locked("move " + text.substr(0, comma) + ",");
+      print_locked("move " + text.substr(comma + 1));
+    } else {
+      print_locked("move " + text);
+    }
+    if (xboard_search_hooks.play_engine_move) {
+      const bool wantPonder = option_number("Ponder") != 0;
+      const Move ponderMove =
+          wantPonder && (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos)) ? first.pv[1] : NO_MOVE;
+      xboard_search_hooks.play_engine_move(m, ponderMove);
+    }
+    return;
+  }
+
+  std::string line = "bestmove " + format_move(rootPos, first.pv[0]);
+  if (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos))
+    line += " ponder " + format_move(best->rootPos, first.pv[1]);
+  print_locked(line);
+}
+
+// ---------------------------------------------------------------- the pool
+
+void ThreadPool::set_thread_count(std::size_t n) {
+  if (!threads.empty()) {
+    main()->wait_until_idle();
+    while (!threads.empty()) {
+      delete threads.back();
+      threads.pop_back();
+    }
+  }
+  if (n > 0) {
+    set_thread_context_provider(context_of_thread);
+    threads.push_back(new MainThread(0));
+    while (threads.size() < n) threads.push_back(new Thread(threads.size()));
+    reset_threads();
+    transposition_table.set_size_mb(std::size_t(option_number("Hash")));
+    init_reductions();
+  }
+}
+
+void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, const SearchLimits& limits,
+                               bool ponderSearch) {
+  MainThread* const mainThread = main();
+  mainThread->wait_until_idle();
+
+  abortPrint.store(false);
+  stop.store(false);
+  mainThread->stopOnPonderhit = false;
+  increaseDepth.store(true);
+  mainThread->ponder.store(ponderSearch);
+
+  search_limits = limits;
+
+  RootCandidates candidates;
+  {
+    const HeapMoveList legal(pos);
+    for (const ScoredMove& sm : legal) {
+      const Move m = sm.move;
+      const auto& only = limits.searchMoves;
+      const auto& banned = limits.banMoves;
+      if ((only.empty() || std::find(only.begin(), only.end(), m) != only.end()) &&
+          (banned.empty() || std::find(banned.begin(), banned.end(), m) == banned.end()))
+        candidates.emplace_back(m);
+    }
+  }
+
+  // The pool takes the game's states; a launch without states keeps the
+  // states of the previous search.
+  if (states && !states->empty()) setupStates = std::move(states);
+  states.reset();
+  const PlyState* lastState = setupStates && !setupStates->empty() ? &setupStates->back() : nullptr;
+
+  const std::string fen = pos.write_fen();
+  if (!candidates.empty()) {
+    // The ranking plays moves, so it works on the main thread's root copy.
+    Position& probe = mainThread->rootPos;
+    probe.read_fen(pos.variant, fen, pos.chess960, &mainThread->rootState, mainThread);
+    if (lastState) mainThread->rootState = *lastState;
+    rank_root_candidates_by_tablebase(probe, candidates);
+  }
+
+  for (Thread* t : threads) {
+    t->nodes.store(0);
+    t->tbHits.store(0);
+    t->bestMoveChanges.store(0);
+    t->nmpMinPly = 0;
+    t->rootDepth = 0;
+    t->completedDepth = 0;
+    t->rootCandidates = candidates;
+    t->rootPos.read_fen(pos.variant, fen, pos.chess960, &t->rootState, t);
+    if (lastState) t->rootState = *lastState;
+  }
+
+  mainThread->wake_for_search();
+}
+
+void ThreadPool::wake_helpers() {
+  for (std::size_t i = 1; i < threads.size(); ++i) threads[i]->wake_for_search();
+}
+
+void ThreadPool::wait_for_helpers() {
+  for (std::size_t i = 1; i < threads.size(); ++i) threads[i]->wait_until_idle();
+}
+
+Thread* ThreadPool::vote_best_thread() const {
+  Value low = VALUE_NONE;
+  for (const Thread* t : threads) low = std::min(low, t->rootCandidates[0].score);
+
+  // Votes per first move, kept in a small list: the pool has few threads.
+  std::vector<std::pair<Move, std::int64_t>> votes;
+  auto vote_of = [&votes](Move m) -> std::int64_t& {
+    for (auto& v : votes)
+      if (v.first == m) return v.second;
+    votes.emplace_back(m, 0);
+    return votes.back().second;
+  };
+
+  Thread* best = threads.front();
+  for (Thread* t : threads) {
+    const RootCandidate& c = t->rootCandidates[0];
+    vote_of(c.pv[0]) += std::int64_t(c.score - low + 14) * t->completedDepth;
+    const Value bestScore = best->rootCandidates[0].score;
+    if (std::abs(bestScore) > EVAL_LIMIT) {
+      if (c.score > bestScore) best = t;
+    } else if (c.score > EVAL_LIMIT ||
+               (c.score >= -EVAL_LIMIT && vote_of(c.pv[0]) > vote_of(best->rootCandidates[0].pv[0]))) {
+      best = t;
+    }
+  }
+  return best;
+}
+
+void ThreadPool::reset_threads() {
+  for (Thread* t : threads) t->reset_histories();
+  if (threads.empty()) return;
+  main()->callsCnt = 0;
+  main()->previousScore = VALUE_INFINITE;
+  main()->previousTimeReduction = 1.0;
+}
+
+std::uint64_t ThreadPool::nodes_searched() const {
+  std::uint64_t n = 0;
+  for (const Thread* t : threads) n += t->nodes.load(std::memory_order_relaxed);
+  return n;
+}
+
+std::uint64_t ThreadPool::tb_hits() const {
+  std::uint64_t n = 0;
+  for (const Thread* t : threads) n += t->tbHits.load(std::memory_order_relaxed);
+  return n;
+}
+
+void reset_search_state() {
+  thread_pool.wait_for_search_finished();
+  time_manager.availableNodes = 0;
+  transposition_table.clear();
+  thread_pool.reset_threads();
+  reset_tablebases(option_text("SyzygyPath"));
+}
+
+void on_threads_changed(int threads) { thread_pool.set_thread_count(std::size_t(std::max(threads, 0))); }
+
+bool on_hash_changed(std::size_t mb) {
+  thread_pool.wait_for_search_finished();
+  return transposition_table.set_size_mb(mb);
+}
+
+void on_clear_hash_pressed() { reset_search_state(); }
+
+}  // namespace Corvantis
