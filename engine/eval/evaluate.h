@@ -1,0 +1,98 @@
+// The static evaluation entry and the evaluation context of a thread.
+//
+// Design note. Classical evaluation needs a material cache, a pawn cache and
+// the search's iteration bias. A search thread owns them in an EvalCaches
+// object and hands them over through the thread-context provider, which the
+// search registers at start-up (set_thread_context_provider); a position
+// without an owning thread, or a process without a provider, evaluates with
+// caches private to the calling OS thread. Either way no cache is ever shared
+// between threads. EvalCaches clears itself when it sees a position of
+// another variant, so entries filled under one variant's rules are never
+// returned under another's.
+//
+// The network path is a hook: until a network is installed
+// (set_network_hooks), every position is evaluated classically.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "rules/types.h"
+
+namespace Corvantis {
+
+class Position;
+class Thread;
+struct Variant;
+
+// The caches one thread owns; heap blocks, zeroed when created.
+class EvalCaches {
+ public:
+  EvalCaches();
+  ~EvalCaches();
+  EvalCaches(const EvalCaches&) = delete;
+  EvalCaches& operator=(const EvalCaches&) = delete;
+
+  MaterialCache& material() { return *material_; }
+  PawnCache& pawns() { return *pawns_; }
+  // Zeroes both caches.
+  void clear();
+  // Clears both caches when v is not the variant they were filled under, and
+  // re-reads whether the chess-only shortcuts apply. Cheap when v is unchanged.
+  void prepare(const Variant* v) {
+    if (v != variant_) switch_variant(v);
+  }
+  // Whether option "UCI_Variant" held "chess" when the variant was last seen.
+  bool chess_selected() const { return chessSelected_; }
+
+ private:
+  void switch_variant(const Variant* v);
+
+  std::unique_ptr<MaterialCache> material_;
+  std::unique_ptr<PawnCache> pawns_;
+  const Variant* variant_ = nullptr;
+  bool chessSelected_ = true;
+};
+
+// What one classical evaluation reads and writes of its thread.
+struct EvalContext {
+  EvalCaches* caches;
+  Score* iterationBias;  // may be null: no bias
+};
+
+// The search's mapping from a position's owning thread to its context.
+using ThreadContextProvider = EvalContext (*)(Thread* thread);
+void set_thread_context_provider(ThreadContextProvider provider);
+
+// The context evaluations of pos use: its owning thread's, else the calling
+// OS thread's own.
+EvalContext context_of(const Position& pos);
+
+// The network's entry points; any may be null. `applies` answers whether the
+// network is loaded for the position's variant (network_enabled), `evaluate`
+// gives the raw network value (weighted or not), `trace` its trace text.
+struct NetworkHooks {
+  bool (*enabled)() = nullptr;
+  Value (*evaluate)(const Position& pos, bool weighting) = nullptr;
+  std::string (*trace)(const Position& pos) = nullptr;
+};
+void set_network_hooks(const NetworkHooks& hooks);
+const NetworkHooks& network_hooks();
+
+// Whether the network evaluates pos (with checkCount: also the lopsided
+// check-count test that sends such positions to the classical terms).
+bool network_applies(const Position& pos, bool checkCountTest);
+
+// The classical value of pos from the side to move.
+Value classical_value(const Position& pos, EvalContext& ctx);
+Value classical_value(const Position& pos);
+
+// The static evaluation of pos from the side to move, within +-EVAL_LIMIT:
+// network or classical terms, n-move damping, the counting-rule term, the
+// two-board push and the clamp.
+Value evaluate_position(const Position& pos, EvalContext& ctx);
+Value evaluate_position(const Position& pos);
+
+}  // namespace Corvantis
