@@ -1,0 +1,472 @@
+// Conversations with the engine program: each test starts the baseline build
+// as a child process with pipes on its standard streams, writes commands and
+// reads the replies line by line.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "system/identity.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int REPLY_TIMEOUT_MS = 20000;
+
+class Engine {
+ public:
+  explicit Engine(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {}) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      std::vector<std::string> argStore{CORVANTIS_BIN_DIR "/corvantis_amd64"};
+      argStore.insert(argStore.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (auto& a : argStore) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      std::vector<std::string> envStore{"PATH=/usr/bin:/bin"};
+      envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+      std::vector<char*> envp;
+      for (auto& e : envStore) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    toEngine_ = in[1];
+    fromEngine_ = out[0];
+    errors_ = err[0];
+    signal(SIGPIPE, SIG_IGN);
+  }
+
+  ~Engine() {
+    close_input();
+    if (fromEngine_ >= 0) close(fromEngine_);
+    if (errors_ >= 0) close(errors_);
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void send(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(write(toEngine_, text.data(), text.size()), ssize_t(text.size()));
+  }
+
+  void close_input() {
+    if (toEngine_ >= 0) close(toEngine_);
+    toEngine_ = -1;
+  }
+
+  void close_output() {
+    if (fromEngine_ >= 0) close(fromEngine_);
+    fromEngine_ = -1;
+  }
+
+  // The next whole line of standard output, or none at end of output or
+  // after the timeout.
+  std::optional<std::string> line(int timeoutMs = REPLY_TIMEOUT_MS) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+      const std::size_t nl = out_.find('\n');
+      if (nl != std::string::npos) {
+        std::string l = out_.substr(0, nl);
+        out_.erase(0, nl + 1);
+        return l;
+      }
+      if (outClosed_) return std::nullopt;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return std::nullopt;
+      pump(int(left));
+    }
+  }
+
+  // Lines up to and including the first equal to `last`; fails the test on
+  // timeout or end of output.
+  std::vector<std::string> until(const std::string& last, int timeoutMs = REPLY_TIMEOUT_MS) {
+    std::vector<std::string> lines;
+    while (auto l = line(timeoutMs)) {
+      lines.push_back(*l);
+      if (*l == last) return lines;
+    }
+    ADD_FAILURE() << "no line \"" << last << "\" after " << lines.size() << " lines";
+    return lines;
+  }
+
+  // Lines up to and including the first that begins with `prefix`.
+  std::vector<std::string> until_prefix(const std::string& prefix, int timeoutMs = REPLY_TIMEOUT_MS) {
+    std::vector<std::string> lines;
+    while (auto l = line(timeoutMs)) {
+      lines.push_back(*l);
+      if (l->rfind(prefix, 0) == 0) return lines;
+    }
+    ADD_FAILURE() << "no line beginning \"" << prefix << "\"";
+    return lines;
+  }
+
+  // Everything the engine still writes until it exits; returns the exit
+  // status (-1 when it did not exit in time or died by a signal).
+  int wait_exit(int timeoutMs = REPLY_TIMEOUT_MS) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!outClosed_ || !errClosed_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      pump(int(left));
+    }
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(2000);
+    }
+    return -1;
+  }
+
+  // Standard output not yet taken as lines (after wait_exit: the rest).
+  std::string rest_of_output() const { return out_; }
+  std::string error_output() const { return err_; }
+
+ private:
+  void pump(int timeoutMs) {
+    pollfd fds[2];
+    int n = 0;
+    if (!outClosed_ && fromEngine_ >= 0) fds[n++] = {fromEngine_, POLLIN, 0};
+    if (!errClosed_) fds[n++] = {errors_, POLLIN, 0};
+    if (n == 0) {
+      outClosed_ = errClosed_ = true;
+      return;
+    }
+    if (poll(fds, nfds_t(n), timeoutMs) <= 0) return;
+    for (int i = 0; i < n; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[65536];
+      const ssize_t got = read(fds[i].fd, buf, sizeof buf);
+      const bool isOut = fds[i].fd == fromEngine_;
+      if (got <= 0)
+        (isOut ? outClosed_ : errClosed_) = true;
+      else
+        (isOut ? out_ : err_).append(buf, std::size_t(got));
+    }
+    if (fromEngine_ < 0) outClosed_ = true;
+  }
+
+  pid_t pid_ = -1;
+  int toEngine_ = -1, fromEngine_ = -1, errors_ = -1;
+  std::string out_, err_;
+  bool outClosed_ = false, errClosed_ = false, exited_ = false;
+};
+
+std::string startup_line() { return Corvantis::engine_identity(); }
+
+std::vector<std::string> lines_beginning(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) found.push_back(l);
+  return found;
+}
+
+std::string fen_of_board(Engine& e) {
+  e.send("d");
+  for (const auto& l : e.until_prefix("Fen: "))
+    if (l.rfind("Fen: ", 0) == 0) return l.substr(5);
+  return "";
+}
+
+TEST(Conversation, StartUpLineThenEndOfInputQuits) {
+  Engine e;
+  EXPECT_EQ(e.line(), startup_line());
+  EXPECT_EQ(startup_line().rfind("Pellu-Corvantis ", 0), 0u);
+  EXPECT_NE(startup_line().find(" WG by the Corvantis developers"), std::string::npos);
+  e.close_input();
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_EQ(e.rest_of_output(), "");
+}
+
+TEST(Conversation, ProtocolWordsListEveryOption) {
+  struct Case {
+    const char* word;
+    const char* optionPrefix;
+    const char* hashLine;
+  };
+  const Case cases[] = {
+      {"uci", "option name ", "option name Hash type spin default 16 min 1 max 33554432"},
+      {"usi", "option name ", "option name USI_Hash type spin default 16 min 1 max 33554432"},
+      {"ucci", "option ", "option hashsize type spin default 16 min 1 max 33554432"},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    e.line();
+    e.send(c.word);
+    const auto lines = e.until(std::string(c.word) + "ok");
+    ASSERT_GE(lines.size(), 4u) << c.word;
+    EXPECT_EQ(lines[0], "id name " + Corvantis::engine_identity(false, true)) << c.word;
+    EXPECT_EQ(lines[1], "id author the Corvantis developers") << c.word;
+    EXPECT_EQ(lines_beginning(lines, c.optionPrefix).size(), 25u) << c.word;
+    EXPECT_EQ(lines_beginning(lines, c.hashLine).size(), 1u) << c.word;
+    const auto variants = lines_beginning(lines, std::string(c.optionPrefix) +
+                                                     (std::string(c.word) == "usi" ? "USI_Variant" : "UCI_Variant"));
+    ASSERT_EQ(variants.size(), 1u) << c.word;
+    EXPECT_NE(variants[0].find(" var janggi"), std::string::npos) << c.word;
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+  }
+}
+
+TEST(Conversation, SettingOptionsOfEveryType) {
+  Engine e;
+  e.line();
+  e.send("uci");
+  e.until("uciok");
+  // Accepted and refused values alike answer nothing; only unknown names do.
+  for (const char* cmd : {
+           "setoption name Hash value 32", "setoption name hash value 0", "setoption name HASH value abc",
+           "setoption name Threads value 513", "setoption name Threads value", "setoption name Ponder value true",
+           "setoption name Ponder value TRUE", "setoption name Skill Level value -21", "setoption name Clear Hash",
+           "setoption name SyzygyPath value /nonexistent", "setoption name UCI_Variant value Janggi",
+           "setoption name UCI_Variant value var", "setoption name UCI_Variant value xiangqi",
+           "setoption name Skill Level value 1e99", "setoption name Hash value",
+       })
+    e.send(cmd);
+  // A line without a name names the empty option.
+  e.send("setoption");
+  EXPECT_EQ(e.line(), "No such option: ");
+  e.send("setoption name");
+  EXPECT_EQ(e.line(), "No such option: ");
+  e.send("setoption name NoSuchThing value 3");
+  EXPECT_EQ(e.line(), "No such option: NoSuchThing");
+  e.send("setoption name UCI_Variant value janggi");
+  const auto announce = e.line();
+  ASSERT_TRUE(announce);
+  EXPECT_EQ(announce->rfind("info string variant janggi files 9 ranks 10 pocket 0 template janggi startpos ", 0), 0u)
+      << *announce;
+  e.send("isready");
+  EXPECT_EQ(e.line(), "readyok");
+  e.send("position startpos");
+  EXPECT_EQ(fen_of_board(e).rfind("rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w", 0), 0u);
+}
+
+TEST(Conversation, DialectSpellingsReachTheirOptions) {
+  Engine e;
+  e.line();
+  e.send("usi");
+  e.until("usiok");
+  e.send("setoption name USI_Hash value 64");
+  e.send("setoption name Skill_Level value 10");
+  e.send("setoption name skill level value 10");
+  e.send("setoption name Hash value 8");
+  e.send("setoption name Bogus_Name value 1");
+  EXPECT_EQ(e.line(), "No such option: Bogus_Name");
+  e.send("ucci");
+  e.until("ucciok");
+  e.send("setoption hashsize 64");
+  e.send("setoption nothing 64");
+  EXPECT_EQ(e.line(), "No such option: nothing");
+}
+
+TEST(Conversation, DebugLogCopiesTheDialogueAndCloses) {
+  const std::string path = ::testing::TempDir() + "corvantis_conversation_log.txt";
+  std::remove(path.c_str());
+  Engine e;
+  e.line();
+  e.send("setoption name Debug Log File value " + path);
+  e.send("isready");
+  EXPECT_EQ(e.line(), "readyok");
+  e.send("setoption name Debug Log File value");
+  e.send("isready");
+  EXPECT_EQ(e.line(), "readyok");
+  e.send("setoption name Debug Log File value /nonexistent/dir/log.txt");
+  e.send("isready");
+  EXPECT_EQ(e.line(), "readyok");  // a log that cannot be opened does not end the engine
+  e.close_input();
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_NE(e.error_output().find("Unable to open debug log file /nonexistent/dir/log.txt"), std::string::npos);
+
+  std::ifstream log(path);
+  std::stringstream content;
+  content << log.rdbuf();
+  EXPECT_EQ(content.str(), ">> isready\n<< readyok\n>> setoption name Debug Log File value\n");
+}
+
+TEST(Conversation, BoardFlipAndCompiler) {
+  Engine e;
+  e.line();
+  e.send("position startpos moves e2e4 e7e5 g1f3");
+  EXPECT_EQ(fen_of_board(e), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+  e.send("position startpos moves e2e4 x9x9 d2d4");
+  EXPECT_EQ(fen_of_board(e), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  e.send("position fen 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+  e.send("flip");
+  EXPECT_EQ(fen_of_board(e), "r3k3/8/8/8/8/8/8/4K3 b q - 0 1");
+  e.send("position nonsense");
+  EXPECT_EQ(fen_of_board(e), "r3k3/8/8/8/8/8/8/4K3 b q - 0 1");
+
+  e.send("compiler");
+  const auto lines = e.until_prefix("__VERSION__ macro expands to: ");
+  EXPECT_EQ(lines_beginning(lines, "Compiled by ").size(), 1u);
+  EXPECT_EQ(lines_beginning(lines, "Compilation settings include:  64bit SSE2").size(), 1u);
+}
+
+TEST(Conversation, UnknownCommandsCommentsAndEmptyLines) {
+  Engine e;
+  e.line();
+  e.send("");
+  e.send("# a comment");
+  e.send("#");
+  e.send("   ");
+  e.send("Isready");
+  EXPECT_EQ(e.line(), "Unknown command: Isready");
+  e.send("frobnicate  twice\tnow");
+  EXPECT_EQ(e.line(), "Unknown command: frobnicate  twice\tnow");
+  e.send("quit\r");  // a CR LF line end still reads as quit
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_EQ(e.rest_of_output(), "");
+}
+
+TEST(Conversation, BareStartposSelectsTheCycloneDialect) {
+  Engine e;
+  e.line();
+  e.send("startpos");
+  EXPECT_EQ(fen_of_board(e).rfind("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", 0), 0u);
+  // Squares now count ranks from 0, as xiangqi GUIs write them.
+  e.send("position startpos moves h2e2");
+  EXPECT_EQ(fen_of_board(e).rfind("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR b", 0), 0u);
+  // "uci" keeps the cyclone dialect and its variant.
+  e.send("uci");
+  const auto lines = e.until("uciok");
+  EXPECT_EQ(lines_beginning(lines, "option name UCI_Variant type combo default xiangqi").size(), 1u);
+  e.send("position startpos moves h2e2");
+  EXPECT_EQ(fen_of_board(e).rfind("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR b", 0), 0u);
+}
+
+TEST(Conversation, BareStartposInOtherDialectsKeepsTheVariant) {
+  Engine e;
+  e.line();
+  e.send("usi");
+  e.until("usiok");
+  e.send("startpos");
+  const std::string fen = fen_of_board(e);
+  EXPECT_EQ(fen.rfind("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL", 0), 0u) << fen;
+}
+
+TEST(Conversation, CommandLineForms) {
+  {
+    Engine e({"isready"});
+    EXPECT_EQ(e.line(), startup_line());
+    EXPECT_EQ(e.line(), "readyok");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  {
+    Engine e({"frobnicate"});
+    e.line();
+    EXPECT_EQ(e.line(), "Unknown command: frobnicate ");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  {
+    // "noautoload" drops the rest of the arguments and reads standard input.
+    Engine e({"noautoload", "uci"});
+    e.line();
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+    e.close_input();
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  {
+    // A dialect word on the command line goes on with standard input.
+    Engine e({"uci"});
+    e.line();
+    e.until("uciok");
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  {
+    Engine e({"position", "startpos", "moves", "e2e4"});
+    e.line();
+    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_EQ(e.rest_of_output(), "");
+  }
+}
+
+TEST(Conversation, CommandLineSearchesEnd) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"go", "depth", "3"}, {"go", "infinite"}, {"go"}}) {
+    Engine e(args);
+    e.line();
+    const auto lines = e.until_prefix("bestmove ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(e.wait_exit(), 0) << args.back();
+  }
+}
+
+TEST(Conversation, LinesArriveWholeUnderConcurrentOutput) {
+  Engine e;
+  e.line();
+  e.send("setoption name Threads value 4");
+  e.send("setoption name MultiPV value 3");
+  e.send("position startpos");
+  e.send("go movetime 1500");
+  constexpr int PINGS = 300;
+  for (int i = 0; i < PINGS; ++i) e.send("isready");
+  int ready = 0;
+  bool bestmove = false;
+  while (!bestmove || ready < PINGS) {
+    const auto l = e.line();
+    ASSERT_TRUE(l) << "after " << ready << " readyok";
+    if (*l == "readyok") {
+      ++ready;
+      continue;
+    }
+    EXPECT_EQ(l->find("readyok"), std::string::npos) << *l;
+    EXPECT_TRUE(l->rfind("info ", 0) == 0 || l->rfind("bestmove ", 0) == 0) << *l;
+    bestmove = bestmove || l->rfind("bestmove ", 0) == 0;
+  }
+  EXPECT_EQ(ready, PINGS);
+}
+
+TEST(Conversation, ABrokenOutputPipeDoesNotKillTheEngine) {
+  Engine e;
+  e.line();
+  e.close_output();
+  for (int i = 0; i < 300; ++i) e.send("uci");
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(Conversation, BanmovesAndGoPerft) {
+  Engine e;
+  e.line();
+  e.send("position startpos");
+  e.send("go perft 2");
+  const auto lines = e.until_prefix("Nodes searched");
+  EXPECT_EQ(lines.back(), "Nodes searched: 400");
+  e.send("banmoves e2e4 d2d4 zz");
+  e.send("go depth 2 searchmoves e2e4 d2d4 g1f3");
+  const auto searched = e.until_prefix("bestmove ");
+  EXPECT_EQ(searched.back().rfind("bestmove g1f3", 0), 0u) << searched.back();
+}
+
+}  // namespace
