@@ -194,7 +194,7 @@ void Variant::add_piece(PieceType t, char letter, const std::string& notation, c
   // A letter names one type: the newest holder wins.
   const char up = upper(letter);
   const std::size_t holder = pieceLetters.find(up);
-  if (holder != std::string::npos && holder != 0 && holder < 64) remove_piece(PieceType(holder));
+  if (holder != std::string::npos && holder % 64 != 0) remove_piece(PieceType(holder % 64));
   pieceLetters[t] = up;
   pieceLetters[64 + t] = lower(letter);
   pieceLetterSynonyms[t] = upper(synonym);
