@@ -41,8 +41,10 @@ class VariantCatalogue {
   // main, before any configuration file is read.
   void register_builtin_variants();
 
-  // Reading variant configuration text (load, check) belongs here too and
-  // lives in its own source file.
+  // The configuration readers (parse_stream, load_file, parse_stream_checked,
+  // check_file) join this class here, defined in a source file of their own.
+  // They test contains() before add(), since add() destroys a record whose
+  // name is taken.
 
  private:
   std::map<std::string, std::unique_ptr<Variant>> records;
