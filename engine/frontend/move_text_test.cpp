@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "eval/psqt.h"
+#include "frontend/dialect.h"
+#include "frontend/options.h"
+#include "position/hash_keys.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "rules/attacks.h"
+#include "rules/piece_catalogue.h"
+#include "rules/variant.h"
+#include "rules/variant_catalogue.h"
+
+namespace Corvantis {
+namespace {
+
+// Move texts need the whole rules model: build it once, as main does.
+class MoveText : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    PieceCatalogue::build(nullptr);
+    if (variant_catalogue.size() == 0) variant_catalogue.register_builtin_variants();
+    init_bitboard_tables();
+    init_position_keys();
+  }
+  void TearDown() override { active_dialect.store(DIALECT_UCI); }
+
+  // Sets the position of a variant from FEN (its start position when empty).
+  void set(const std::string& variant, const std::string& fen = "") {
+    const Variant* v = variant_catalogue.find(variant);
+    ASSERT_NE(v, nullptr) << variant;
+    PieceCatalogue::build(v);
+    init_piece_attacks();
+    init_piece_square_tables(*v);
+    pos = std::make_unique<Position>();
+    state = std::make_unique<PlyState>();
+    pos->read_fen(v, fen.empty() ? v->startFen : fen, false, state.get(), nullptr);
+  }
+
+  // Reads a text and writes the move back.
+  std::string round_trip(std::string text) {
+    const Move m = parse_move_text(*pos, text);
+    return m == NO_MOVE ? "(no move)" : format_move(*pos, m);
+  }
+
+  std::unique_ptr<Position> pos;
+  std::unique_ptr<PlyState> state;
+};
+
+TEST_F(MoveText, ChessForms) {
+  set("chess");
+  EXPECT_EQ(round_trip("e2e4"), "e2e4");
+  EXPECT_EQ(round_trip("g1f3"), "g1f3");
+  EXPECT_EQ(round_trip("e2E4"), "(no move)");  // letter case counts
+  EXPECT_EQ(round_trip("e2e5"), "(no move)");
+  EXPECT_EQ(round_trip(""), "(no move)");
+  EXPECT_EQ(round_trip("e2e4e2e4e2e4e2e4e2e4"), "(no move)");
+  EXPECT_EQ(format_move(*pos, NO_MOVE), "(none)");
+  EXPECT_EQ(format_move(*pos, NULL_MOVE), "0000");
+  active_dialect.store(DIALECT_USI);
+  EXPECT_EQ(format_move(*pos, NO_MOVE), "resign");
+}
+
+TEST_F(MoveText, PromotionsAndCastling) {
+  set("chess", "4k3/1P6/8/8/8/8/8/R3K2R w KQ - 0 1");
+  // A fifth character is lowered; a trailing "=" is dropped.
+  for (const char* text : {"b7b8q", "b7b8Q"}) EXPECT_EQ(round_trip(text), "b7b8q") << text;
+  EXPECT_EQ(round_trip("b7b8N"), "b7b8n");
+  std::string bare = "b7b8=";
+  EXPECT_EQ(parse_move_text(*pos, bare), NO_MOVE);  // a promotion needs its piece
+  EXPECT_EQ(bare, "b7b8");
+  // Castling is written as the king's move.
+  EXPECT_EQ(round_trip("e1g1"), "e1g1");
+  EXPECT_EQ(round_trip("e1c1"), "e1c1");
+  EXPECT_EQ(round_trip("e1h1"), "(no move)");
+}
+
+TEST_F(MoveText, DropsInEveryDialect) {
+  set("crazyhouse", "4k3/8/8/8/8/8/8/4K3[P] w - - 0 1");
+  EXPECT_EQ(round_trip("P@e4"), "P@e4");
+  EXPECT_EQ(round_trip("p@e4"), "(no move)");
+  EXPECT_EQ(round_trip("P@e8"), "(no move)");
+  set("shogi");
+  active_dialect.store(DIALECT_USI);
+  EXPECT_EQ(round_trip("7g7f"), "7g7f");
+  EXPECT_EQ(round_trip("5i5h"), "5i5h");
+  set("shogi", "4k4/9/9/9/9/9/9/9/4K4[P] w - - 0 1");
+  EXPECT_EQ(round_trip("P*5e"), "P*5e");
+  EXPECT_EQ(round_trip("P@e5"), "(no move)");
+  active_dialect.store(DIALECT_UCI);
+  EXPECT_EQ(round_trip("P@e5"), "P@e5");
+}
+
+TEST_F(MoveText, JanggiSquaresAndPasses) {
+  set("janggi");
+  active_dialect.store(DIALECT_XBOARD);
+  EXPECT_EQ(round_trip("a3a4"), "a3a4");  // soldier on rank index 3
+  // The pass is "@@@@", or the king's square written twice.
+  EXPECT_EQ(round_trip("@@@@"), "@@@@");
+  EXPECT_EQ(round_trip("e1e1"), "@@@@");
+  active_dialect.store(DIALECT_UCI);
+  EXPECT_EQ(round_trip("a4a5"), "a4a5");
+  EXPECT_EQ(round_trip("e2e2"), "e2e2");
+  EXPECT_EQ(round_trip("@@@@"), "(no move)");
+}
+
+// The announcement of a variant change, which names the board of the new
+// variant, uses the same catalogue.
+TEST_F(MoveText, VariantAnnouncements) {
+  set("janggi");
+  const Variant* janggi = variant_catalogue.find("janggi");
+  EXPECT_EQ(variant_announcement("xiangqi"), "");
+  EXPECT_EQ(variant_announcement("shogi"), "");
+  EXPECT_EQ(variant_announcement("no-such-variant"), "");
+  EXPECT_EQ(variant_announcement("janggi"),
+            "info string variant janggi files 9 ranks 10 pocket 0 template janggi startpos " + janggi->startFen + "\n");
+
+  active_dialect.store(DIALECT_XBOARD);
+  const std::string janggiSetup =
+      "setup (PH.R.AE..K.C.ph.r.ae..k.c.) 9x10+0_janggi "
+      "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR w - - 0 1\n";
+  EXPECT_EQ(variant_announcement("janggi"), janggiSetup);
+
+  set("crazyhouse");
+  const std::string other = variant_announcement("minixiangqi");
+  EXPECT_EQ(other.rfind("setup (", 0), 0u) << other;
+  EXPECT_NE(other.find("\npiece "), std::string::npos) << other;
+  EXPECT_EQ(other.back(), '\n');
+}
+
+}  // namespace
+}  // namespace Corvantis
