@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
+#include "frontend/bench.h"
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
@@ -35,10 +37,6 @@ bool lastSearchUnbounded = false;
 // HOOK(xboard): the XBoard front end takes every other line in DIALECT_XBOARD;
 // until it exists such lines are dropped.
 void xboard_command(const std::string&) {}
-
-// HOOK(bench): the benchmark script comes from build_bench_script; until it
-// exists the script is empty.
-std::vector<std::string> bench_script(const Position&, const std::string&) { return {}; }
 
 void reply_to_dialect_word(const std::string& word) {
   std::string text = "id name " + engine_identity(true, false) + "\n" + list_options(option_table) + "\n" + word +
@@ -86,7 +84,10 @@ CommandGame& command_game() {
 
 void run_bench(const std::string& arguments) {
   CommandGame& game = command_game();
-  const std::vector<std::string> script = bench_script(game.position, arguments);
+  std::istringstream args(arguments);
+  const std::optional<BenchScript> built = build_bench_script(game.position, args);
+  if (!built) return;  // the FEN source could not be read; reported already
+  const BenchScript& script = *built;
 
   int total = 0;
   for (const std::string& line : script)
