@@ -11,6 +11,7 @@
 
 #include "eval/psqt.h"
 #include "frontend/dialect.h"
+#include "frontend/options.h"
 #include "position/hash_keys.h"
 #include "position/position.h"
 #include "rules/attacks.h"
@@ -371,9 +372,8 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
   }
 
   chess960 = isChess960 || var.chess960;
-  // TODO(option): tsumeOption follows the option "TsumeMode" once the option
-  // table is linked into every build.
-  tsumeOption = false;
+  const EngineOption* tsume = option_table.find("TsumeMode");
+  tsumeOption = tsume && tsume->as_number() != 0;
   ownerThread = th;
 
   recompute_state(st);
