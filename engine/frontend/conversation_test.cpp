@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -405,6 +406,21 @@ TEST(Conversation, CommandLineForms) {
     EXPECT_EQ(e.wait_exit(), 0);
   }
   {
+    // "load" goes on with standard input and skips the environment variable.
+    Engine e({"load", "/nonexistent/variants.ini"}, {"PELLU_CORVANTIS_VARIANT_PATH=/nonexistent/env.ini"});
+    e.line();
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+    e.close_input();
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  {
+    Engine e({}, {"PELLU_CORVANTIS_VARIANT_PATH=/nonexistent/a.ini;/nonexistent/b.ini"});
+    e.line();
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+  }
+  {
     Engine e({"position", "startpos", "moves", "e2e4"});
     e.line();
     EXPECT_EQ(e.wait_exit(), 0);
@@ -445,6 +461,44 @@ TEST(Conversation, LinesArriveWholeUnderConcurrentOutput) {
     bestmove = bestmove || l->rfind("bestmove ", 0) == 0;
   }
   EXPECT_EQ(ready, PINGS);
+}
+
+// A change that rebuilds the variant tables or the network ends a running
+// search first, so no search thread reads tables that are being rebuilt.
+TEST(Conversation, VariantAndNetworkChangesStopTheSearchFirst) {
+  for (const char* change : {"setoption name UCI_Variant value janggi", "setoption name Use NNUE value false",
+                             "setoption name EvalFile value other.nnue"}) {
+    Engine e;
+    e.line();
+    e.send("setoption name Threads value 2");
+    e.send("position startpos");
+    e.send("go infinite");
+    e.send(change);
+    e.send("isready");
+    const auto lines = e.until("readyok");
+    const auto best = lines_beginning(lines, "bestmove ");
+    EXPECT_EQ(best.size(), 1u) << change;
+    const auto firstOf = [&](const std::string& prefix) {
+      return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    const auto announced = firstOf("info string variant");
+    if (announced != lines.end()) EXPECT_LT(firstOf("bestmove "), announced) << "announced before the search ended";
+    e.send("position startpos");
+    e.send("go depth 2");
+    EXPECT_FALSE(e.until_prefix("bestmove ").empty()) << change;
+  }
+}
+
+TEST(Conversation, XBoardModeKeepsTheLoopWords) {
+  Engine e;
+  e.line();
+  e.send("xboard");
+  e.send("uci");
+  const auto lines = e.until("uciok");
+  EXPECT_EQ(lines_beginning(lines, "option name UCI_Variant type combo default chess").size(), 1u);
+  e.send("xboard");
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 TEST(Conversation, ABrokenOutputPipeDoesNotKillTheEngine) {
