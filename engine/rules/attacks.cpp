@@ -1,7 +1,9 @@
 #include "rules/attacks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "rules/piece_catalogue.h"
 
@@ -88,32 +90,56 @@ inline bool leap_lands(Square s, Direction d) {
 
 // Lays out one family: masks from mask_of, then every subset of each mask
 // stored under its slot with the targets from targets_of.
+// Lays out one family: masks from mask_of, then every subset of each mask
+// stored under its slot with the targets from targets_of. In builds without
+// bit extraction each square's multiplier is checked as its slots fill; one
+// that sends two different target sets to one slot is dropped and the square
+// refilled through the software extraction.
 template <typename MaskOf, typename TargetsOf>
-void fill_family(Bitboard* slots, FamilyIndex* index, MaskOf mask_of, TargetsOf targets_of, int capacity) {
+void fill_family(RiderFamily family, Bitboard* slots, FamilyIndex* index, MaskOf mask_of, TargetsOf targets_of,
+                 int capacity) {
+  std::vector<std::uint8_t> written;
   Bitboard* next = slots;
   for (Square s = 0; s < SQUARE_NB; ++s) {
     FamilyIndex& rec = index[s];
     rec.mask = mask_of(s) - edge_set(s);
-    rec.magic = Bitboard();
     const int n = popcount(rec.mask);
     rec.shift = 128 - n;
-    rec.lowCount = popcount64(rec.mask.lo);
+    rec.lowCount = std::uint8_t(popcount64(rec.mask.lo));
     rec.slots = next;
+    const FamilyMagic m = family < RIDER_FAMILY_NB ? family_magics[family][s] : FamilyMagic{0, 0, 0};
+    rec.magic = n > 0 ? m.magic : 0;
+    rec.rotateLow = m.rotateLow & 63;
+    rec.rotateHigh = m.rotateHigh & 63;
+    rec.magicShift = std::uint8_t(n > 0 ? 64 - n : 63);
     if (next - slots + (std::ptrdiff_t(1) << n) > capacity) {
       std::fputs("Error: attack table layout exceeds its slot array.\n", stdout);
       std::exit(1);
     }
-    Bitboard b;
-    do {
-      rec.slots[slot_of(rec, b)] = targets_of(s, b);
-      b = subtract_with_borrow(b, rec.mask) & rec.mask;
-    } while (!b.empty());
+    written.assign(std::size_t(1) << n, 0);
+    for (bool refill = true; refill;) {
+      refill = false;
+      Bitboard b;
+      do {
+        const std::uint64_t slot = slot_of(rec, b);
+        const Bitboard targets = targets_of(s, b);
+        if (written[slot] && !(rec.slots[slot] == targets)) {
+          rec.magic = 0;  // does not hold for this mask: extract instead
+          std::fill(written.begin(), written.end(), 0);
+          refill = true;
+          break;
+        }
+        rec.slots[slot] = targets;
+        written[slot] = 1;
+        b = subtract_with_borrow(b, rec.mask) & rec.mask;
+      } while (!b.empty());
+    }
     next += std::ptrdiff_t(1) << n;
   }
 }
 
 template <WalkKind Kind>
-void init_walker_table(Bitboard* slots, FamilyIndex* index, const DirectionMap& directions, int capacity) {
+void init_walker_table(RiderFamily family, Bitboard* slots, FamilyIndex* index, const DirectionMap& directions, int capacity) {
   auto mask_of = [&](Square s) {
     Bitboard m;
     for (const auto& e : directions)
@@ -125,24 +151,36 @@ void init_walker_table(Bitboard* slots, FamilyIndex* index, const DirectionMap& 
     for (const auto& e : directions) t |= walk_targets(Kind, s, e.direction, e.value, occ);
     return t;
   };
-  fill_family(slots, index, mask_of, targets_of, capacity);
+  fill_family(family, slots, index, mask_of, targets_of, capacity);
+}
+
+struct SlotArray {
+  const Bitboard* slots;
+  RiderFamily family;
+};
+
+const SlotArray SLOT_ARRAYS[] = {
+    {slide_diagonal_slots, SLIDE_DIAGONAL}, {slide_rank_slots, SLIDE_RANK},
+    {slide_file_slots, SLIDE_FILE}, {hop_rank_slots, HOP_RANK}, {hop_file_slots, HOP_FILE},
+    {lame_dabbaba_slots, LAME_DABBABA}, {lame_knight_slots, LAME_KNIGHT},
+    {lame_alfil_slots, LAME_ALFIL}, {lame_zebra_slots, LAME_ZEBRA},
+    {hop_diagonal_slots, HOP_DIAGONAL}, {slide_knight_slots, SLIDE_KNIGHT},
+    {hop_next_rank_slots, HOP_NEXT_RANK}, {hop_next_file_slots, HOP_NEXT_FILE},
+    {hop_next_diagonal_slots, HOP_NEXT_DIAGONAL},
+};
+
+// The family whose slot array this is. A caller's own array gets no
+// multipliers (they belong to the family layouts): it is indexed by extraction.
+RiderFamily family_of(const Bitboard* slots) {
+  for (const SlotArray& e : SLOT_ARRAYS)
+    if (e.slots == slots) return e.family;
+  return RIDER_FAMILY_NB;
 }
 
 int capacity_of(const Bitboard* slots) {
-  struct Entry { const Bitboard* slots; RiderFamily family; };
-  static const Entry entries[] = {
-      {slide_diagonal_slots, SLIDE_DIAGONAL}, {slide_rank_slots, SLIDE_RANK},
-      {slide_file_slots, SLIDE_FILE}, {hop_rank_slots, HOP_RANK}, {hop_file_slots, HOP_FILE},
-      {lame_dabbaba_slots, LAME_DABBABA}, {lame_knight_slots, LAME_KNIGHT},
-      {lame_alfil_slots, LAME_ALFIL}, {lame_zebra_slots, LAME_ZEBRA},
-      {hop_diagonal_slots, HOP_DIAGONAL}, {slide_knight_slots, SLIDE_KNIGHT},
-      {hop_next_rank_slots, HOP_NEXT_RANK}, {hop_next_file_slots, HOP_NEXT_FILE},
-      {hop_next_diagonal_slots, HOP_NEXT_DIAGONAL},
-  };
-  for (const Entry& e : entries)
-    if (e.slots == slots) return family_slot_count[e.family];
-  // A caller's own array: trust it to be large enough for the largest family.
-  return family_slot_count[SLIDE_KNIGHT];
+  RiderFamily f = family_of(slots);
+  // A caller's own array must be large enough for the largest family.
+  return family_slot_count[f == RIDER_FAMILY_NB ? SLIDE_KNIGHT : f];
 }
 
 bool in_map(const DirectionMap& m, Direction d) { return m.contains(d); }
@@ -221,11 +259,11 @@ void init_line_tables() {
 }  // namespace
 
 void init_slider_table(Bitboard* slots, FamilyIndex* index, const DirectionMap& directions) {
-  init_walker_table<WalkKind::SLIDER>(slots, index, directions, capacity_of(slots));
+  init_walker_table<WalkKind::SLIDER>(family_of(slots), slots, index, directions, capacity_of(slots));
 }
 
 void init_hopper_table(Bitboard* slots, FamilyIndex* index, const DirectionMap& directions) {
-  init_walker_table<WalkKind::HOPPER>(slots, index, directions, capacity_of(slots));
+  init_walker_table<WalkKind::HOPPER>(family_of(slots), slots, index, directions, capacity_of(slots));
 }
 
 Bitboard lame_leap_blocking_squares(Direction d, Square s) {
@@ -260,7 +298,7 @@ void init_lame_leaper_table(Bitboard* slots, FamilyIndex* index, const Direction
         t |= s + e.direction;
     return t;
   };
-  fill_family(slots, index, mask_of, targets_of, capacity_of(slots));
+  fill_family(family_of(slots), slots, index, mask_of, targets_of, capacity_of(slots));
 }
 
 void init_piece_attacks() {

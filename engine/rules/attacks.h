@@ -15,6 +15,7 @@
 // All tables are global and read-only while searches run.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "rules/bitboard.h"
@@ -40,21 +41,43 @@ enum RiderFamily : int {
   RIDER_FAMILY_NB = 14,
 };
 
-// Index record of one family and square.
+// Index record of one family and square. With bit extraction (USE_PEXT) the
+// slot is pext(low word) | pext(high word) << lowCount. Builds without it fold
+// the masked occupancy into 64 bits (each word rotated so that the mask bits
+// do not overlap) and multiply by magic, keeping the top bits; a square whose
+// multiplier is 0 falls back to extraction done in software.
 struct FamilyIndex {
-  Bitboard mask;          // relevance mask: the squares whose occupancy matters
-  Bitboard magic;         // unused: slots are found by bit extraction
-  Bitboard* slots;        // first of this square's 2^n slots
-  std::int32_t shift;     // 128 - n, n = squares in mask
-  std::int32_t lowCount;  // squares of mask in the low word
+  Bitboard mask;            // relevance mask: the squares whose occupancy matters
+  Bitboard* slots;          // first of this square's 2^n slots
+  std::uint64_t magic;      // folded-occupancy multiplier, 0 where none is known
+  std::int32_t shift;       // 128 - n, n = squares in mask
+  std::uint8_t lowCount;    // squares of mask in the low word
+  std::uint8_t rotateLow;   // left rotation of the masked low word in the fold
+  std::uint8_t rotateHigh;  // left rotation of the masked high word in the fold
+  std::uint8_t magicShift;  // 64 - n (63 for an empty mask, whose only slot is 0)
 };
 
 extern FamilyIndex family_index[RIDER_FAMILY_NB][SQUARE_NB];
 
 // Slot number of an occupancy among a square's slots.
 inline std::uint64_t slot_of(const FamilyIndex& index, const Bitboard& occupancy) {
+#if !defined(USE_PEXT)
+  if (index.magic) {
+    const std::uint64_t lo = std::rotl(occupancy.lo & index.mask.lo, index.rotateLow);
+    const std::uint64_t hi = std::rotl(occupancy.hi & index.mask.hi, index.rotateHigh);
+    return ((lo | hi) * index.magic) >> index.magicShift;
+  }
+#endif
   return pext64(occupancy.lo, index.mask.lo) | (pext64(occupancy.hi, index.mask.hi) << index.lowCount);
 }
+
+// Fixed multipliers for the folded index, per family and square (from a
+// seeded search; see attack_magics.cpp). Verified when the tables are built.
+struct FamilyMagic {
+  std::uint64_t magic;
+  std::uint8_t rotateLow, rotateHigh;
+};
+extern const FamilyMagic family_magics[RIDER_FAMILY_NB][SQUARE_NB];
 
 // Targets of one family from square s under the occupancy.
 inline Bitboard family_attacks(RiderFamily family, Square s, const Bitboard& occupancy) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
@@ -112,6 +114,93 @@ TEST_F(AttackTables, FamilyTargets) {
     EXPECT_EQ(family_attacks(c.family, sq(c.from), c.occupancy | noise), c.targets) << "family " << c.family;
   }
   EXPECT_EQ(popcount(family_attacks(SLIDE_RANK, 0, Bitboard()) | family_attacks(SLIDE_FILE, 0, Bitboard())), 20);
+}
+
+namespace {
+
+// Reference targets written with file and rank coordinates, independent of
+// the grid arithmetic of the builders.
+struct Step { int df, dr; };
+
+bool on_grid(int f, int r) { return f >= 0 && f < FILE_NB && r >= 0 && r < RANK_NB; }
+
+Bitboard reference_targets(RiderFamily family, Square s, const Bitboard& occ) {
+  static const std::vector<Step> ORTHO_RANK = {{1, 0}, {-1, 0}}, ORTHO_FILE = {{0, 1}, {0, -1}},
+                                 DIAG = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}},
+                                 KNIGHTS = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}},
+                                 DABBABAS = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}},
+                                 ALFILS = {{2, 2}, {2, -2}, {-2, 2}, {-2, -2}},
+                                 ZEBRAS = {{2, 3}, {3, 2}, {-2, 3}, {-3, 2}, {2, -3}, {3, -2}, {-2, -3}, {-3, -2}};
+  const int f0 = square_file(s), r0 = square_rank(s);
+  Bitboard t;
+  auto ride = [&](const std::vector<Step>& steps, bool hopper, bool nextOnly) {
+    for (Step st : steps) {
+      bool hurdle = !hopper;
+      for (int f = f0 + st.df, r = r0 + st.dr; on_grid(f, r); f += st.df, r += st.dr) {
+        const bool occupied = occ.contains(square_at(f, r));
+        if (!hurdle) { hurdle = occupied; continue; }
+        t |= square_at(f, r);
+        if (occupied || nextOnly) break;
+      }
+    }
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  auto lame = [&](const std::vector<Step>& steps) {
+    for (Step st : steps) {
+      if (!on_grid(f0 + st.df, r0 + st.dr)) continue;
+      // Walk towards the target, diagonally while both gaps are equal,
+      // straight along the longer gap otherwise.
+      int f = f0, r = r0;
+      bool blocked = false;
+      while (true) {
+        const int gf = f0 + st.df - f, gr = r0 + st.dr - r;
+        if (std::abs(gf) >= std::abs(gr)) f += sign(gf);
+        if (std::abs(gr) >= std::abs(gf)) r += sign(gr);
+        if (f == f0 + st.df && r == r0 + st.dr) break;
+        blocked |= occ.contains(square_at(f, r));
+      }
+      if (!blocked) t |= square_at(f0 + st.df, r0 + st.dr);
+    }
+  };
+  switch (family) {
+    case SLIDE_DIAGONAL: ride(DIAG, false, false); break;
+    case SLIDE_RANK: ride(ORTHO_RANK, false, false); break;
+    case SLIDE_FILE: ride(ORTHO_FILE, false, false); break;
+    case HOP_RANK: ride(ORTHO_RANK, true, false); break;
+    case HOP_FILE: ride(ORTHO_FILE, true, false); break;
+    case LAME_DABBABA: lame(DABBABAS); break;
+    case LAME_KNIGHT: lame(KNIGHTS); break;
+    case LAME_ALFIL: lame(ALFILS); break;
+    case LAME_ZEBRA: lame(ZEBRAS); break;
+    case HOP_DIAGONAL: ride(DIAG, true, false); break;
+    case SLIDE_KNIGHT: ride(KNIGHTS, false, false); break;
+    case HOP_NEXT_RANK: ride(ORTHO_RANK, true, true); break;
+    case HOP_NEXT_FILE: ride(ORTHO_FILE, true, true); break;
+    case HOP_NEXT_DIAGONAL: ride(DIAG, true, true); break;
+    default: break;
+  }
+  return t;
+}
+
+}  // namespace
+
+// Every occupancy of every relevance mask, whichever way this build computes
+// the slot (bit extraction, or the folded multipliers with their fallback).
+TEST_F(AttackTables, EveryFamilySlotMatchesAReferenceWalk) {
+  for (int f = 0; f < RIDER_FAMILY_NB; ++f)
+    for (Square s = 0; s < SQUARE_NB; ++s) {
+      const Bitboard mask = family_index[f][s].mask;
+      int failures = 0;
+      Bitboard b;
+      do {
+        // Pieces outside the mask must not matter either: add the edge squares.
+        const Bitboard occ = b | edge_set(s);
+        if (!(family_attacks(RiderFamily(f), s, occ) == reference_targets(RiderFamily(f), s, occ)) && ++failures < 3)
+          ADD_FAILURE() << "family " << f << " square " << s << "\n" << bitboard_to_text(occ) << "gives\n"
+                        << bitboard_to_text(family_attacks(RiderFamily(f), s, occ));
+        b = subtract_with_borrow(b, mask) & mask;
+      } while (!b.empty());
+    }
 }
 
 TEST_F(AttackTables, LameLeapBlockingSquares) {
