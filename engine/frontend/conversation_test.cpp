@@ -482,7 +482,9 @@ TEST(Conversation, VariantAndNetworkChangesStopTheSearchFirst) {
       return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     };
     const auto announced = firstOf("info string variant");
-    if (announced != lines.end()) EXPECT_LT(firstOf("bestmove "), announced) << "announced before the search ended";
+    if (announced != lines.end()) {
+      EXPECT_LT(firstOf("bestmove "), announced) << "announced before the search ended";
+    }
     e.send("position startpos");
     e.send("go depth 2");
     EXPECT_FALSE(e.until_prefix("bestmove ").empty()) << change;
