@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eval/psqt.h"
+#include "position/hash_keys.h"
 #include "position/movegen.h"
 #include "position/test_position.h"
 #include "rules/variant.h"
@@ -62,6 +63,7 @@ TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
     // Re-read so that placementScore uses this variant's tables.
     pos.read_fen(vp.variant, vp.variant->startFen, vp.variant->chess960, &vp.states.back(), nullptr);
     const std::string start = pos.write_fen();
+    std::size_t variantPlies = 0;
     expect_consistent(pos, "start " + start);
 
     for (int game = 0; game < 4; ++game) {
@@ -83,8 +85,11 @@ TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
         copy.read_fen(vp.variant, fen, pos.chess960, &copyState, nullptr);
         EXPECT_EQ(copy.write_fen(), fen);
         EXPECT_EQ(copyState.checkingPieces, pos.state()->checkingPieces) << fen;
+        EXPECT_EQ(copyState.positionHash, pos.state()->positionHash) << fen;
+        EXPECT_EQ(copy.placementScore, pos.placementScore) << fen;
         fens.push_back(fen);
       }
+      variantPlies += played.size();
       while (!played.empty()) {
         pos.retract_move(played.back());
         played.pop_back();
@@ -96,7 +101,111 @@ TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
       }
       ASSERT_EQ(pos.write_fen(), start);
     }
+    EXPECT_GT(variantPlies, 0u) << "no move was ever legal";
   }
+}
+
+// A position with its tables built for the variant, and the legal move
+// whose text is given.
+struct Game {
+  Game(const std::string& name, const std::string& fen) : vp(name, fen) {
+    init_piece_square_tables(*vp.variant);
+    vp.pos.read_fen(vp.variant, fen == "startpos" ? vp.variant->startFen : fen, vp.variant->chess960,
+                    &vp.states.back(), nullptr);
+  }
+  Move find(Square from, Square to, MoveType type = MOVE_NORMAL) {
+    HeapMoveList legal(vp.pos);
+    for (const ScoredMove& m : legal)
+      if (from_square(m.move) == from && to_square(m.move) == to && move_type(m.move) == type) return m.move;
+    ADD_FAILURE() << "no such legal move";
+    return NO_MOVE;
+  }
+  void play(Move m) { vp.pos.apply_move(m, vp.states.emplace_back(), vp.pos.checks_opponent(m)); }
+  void take_back(Move m) {
+    vp.pos.retract_move(m);
+    vp.states.pop_back();
+  }
+  Position& pos() { return vp.pos; }
+  VariantPosition vp;
+};
+
+Square sq(const char* name) { return square_at(name[0] - 'a', name[1] - '1'); }
+
+TEST(ApplyMove, CastlingOntoTheOtherPiecesSquare) {
+  // King f1, rook g1: the king lands on the rook's square and the rook on the king's.
+  Game g("fischerandom", "4k3/8/8/8/8/8/8/5KR1 w G - 0 1");
+  const std::string before = g.pos().write_fen();
+  const Move m = g.find(sq("f1"), sq("g1"), MOVE_CASTLING);
+  g.play(m);
+  EXPECT_EQ(g.pos().piece_on(sq("g1")), make_piece(WHITE, KING));
+  EXPECT_EQ(g.pos().piece_on(sq("f1")), make_piece(WHITE, ROOK));
+  EXPECT_EQ(g.pos().castling_rights(), 0);
+  EXPECT_EQ(g.pos().key(), g.pos().compute_position_hash());
+  g.take_back(m);
+  EXPECT_EQ(g.pos().write_fen(), before);
+}
+
+TEST(ApplyMove, RepetitionDistanceAndNullMove) {
+  Game g("chess", "startpos");
+  const HashKey start = g.pos().key();
+  const Move moves[] = {g.find(sq("g1"), sq("f3"))};
+  EXPECT_EQ(g.pos().predicted_key(moves[0]), [&] {
+    g.play(moves[0]);
+    HashKey k = g.pos().key();
+    g.take_back(moves[0]);
+    return k;
+  }());
+  g.play(moves[0]);
+  const Move m2 = g.find(sq("g8"), sq("f6"));
+  g.play(m2);
+  const Move m3 = g.find(sq("f3"), sq("g1"));
+  g.play(m3);
+  EXPECT_EQ(g.pos().state()->repetitionDistance, 0);
+  const Move m4 = g.find(sq("f6"), sq("g8"));
+  g.play(m4);
+  EXPECT_EQ(g.pos().key(), start);
+  EXPECT_EQ(g.pos().state()->repetitionDistance, 4);
+
+  // A null move changes the key by the side key only, and keeps the last move.
+  const HashKey before = g.pos().key();
+  PlyState& nullState = g.vp.states.emplace_back();
+  g.pos().apply_null_move(nullState);
+  EXPECT_EQ(g.pos().key(), before ^ hashKeys.sideKey);
+  EXPECT_EQ(g.pos().state()->lastMove, m4);
+  EXPECT_EQ(g.pos().state()->pliesSinceNull, 0);
+  EXPECT_EQ(g.pos().side_to_move(), BLACK);
+  g.pos().retract_null_move();
+  g.vp.states.pop_back();
+  EXPECT_EQ(g.pos().key(), before);
+  EXPECT_EQ(g.pos().side_to_move(), WHITE);
+}
+
+TEST(ApplyMove, CapturedPromotedPieceReturnsAsAPawn) {
+  Game g("crazyhouse", "4k3/8/8/8/8/8/8/r2Q~K3[] b - - 0 1");
+  const std::string before = g.pos().write_fen();
+  const Move m = g.find(sq("a1"), sq("d1"));
+  g.play(m);
+  EXPECT_EQ(g.pos().in_hand(BLACK, PAWN), 1);
+  EXPECT_EQ(g.pos().in_hand(BLACK, QUEEN), 0);
+  EXPECT_EQ(g.pos().key(), g.pos().compute_position_hash());
+  g.take_back(m);
+  EXPECT_EQ(g.pos().write_fen(), before);
+  EXPECT_TRUE(g.pos().promotedSquares.contains(sq("d1")));
+}
+
+TEST(ApplyMove, DropFromAnEmptyHandOwesThePiece) {
+  Game g("bughouse", "4k3/8/8/8/8/8/8/4K3[] w - - 0 1");
+  ASSERT_TRUE(g.vp.variant->twoBoards);
+  const Move drop = encode_move(MOVE_DROP, 0, sq("d4"), PAWN, PAWN);
+  g.play(drop);
+  EXPECT_EQ(g.pos().in_hand(WHITE, PAWN), -1);
+  EXPECT_EQ(g.pos().negativeHandCount, 1);
+  EXPECT_EQ(g.pos().key(), g.pos().compute_position_hash());
+  EXPECT_EQ(g.pos().placementScore, g.pos().compute_placement_score());
+  g.take_back(drop);
+  EXPECT_EQ(g.pos().in_hand(WHITE, PAWN), 0);
+  EXPECT_EQ(g.pos().negativeHandCount, 0);
+  EXPECT_EQ(g.pos().write_fen(), "4k3/8/8/8/8/8/8/4K3[] w - - 0 1");
 }
 
 }  // namespace
