@@ -186,6 +186,24 @@ TEST(Fen, CountingLimitAndEnPassant) {
   }
 }
 
+TEST(Fen, EnPassantSquaresSurviveEveryDialect) {
+  // A 10-rank board, where several dialects number ranks from 0.
+  Fixture f("grand", "r8r/1nbqkcabn1/ppp1pppppp/10/10/3pP5/10/PPPP1PPPPP/1NBQKCABN1/R8R b - e4 0 1");
+  const Bitboard ep = f.st().enPassantSquares;
+  ASSERT_EQ(ep, square_bb(square_at(4, 3)));
+  const HashKey key = f.st().positionHash;
+  const ProtocolDialect saved = active_dialect.load();
+  for (ProtocolDialect d : {DIALECT_UCI, DIALECT_USI, DIALECT_UCCI, DIALECT_UCI_CYCLONE, DIALECT_XBOARD}) {
+    SCOPED_TRACE(int(d));
+    active_dialect = d;
+    const std::string fen = f.pos().write_fen();
+    f.set(fen);
+    EXPECT_EQ(f.st().enPassantSquares, ep) << fen;
+    EXPECT_EQ(f.st().positionHash, key) << fen;
+  }
+  active_dialect = saved;
+}
+
 TEST(Fen, MalformedTextNeverCrashes) {
   const char* texts[] = {
       "",
