@@ -1,0 +1,255 @@
+#include "eval/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "eval/eval_test_support.h"
+#include "eval/evaluation.h"
+#include "eval/material.h"
+#include "eval/trace.h"
+#include "rules/variant.h"
+
+namespace Corvantis {
+namespace {
+
+TEST(Evaluate, EveryStartPositionEvaluatesWithinTheLimit) {
+  init_engine_tables_for_tests();
+  for (const std::string& name : variant_catalogue.list_names()) {
+    SCOPED_TRACE(name);
+    EvalPosition p(name, "startpos");
+    ASSERT_NE(p.variant, nullptr);
+    Value v = p.evaluate();
+    EXPECT_LE(std::abs(v), EVAL_LIMIT);
+    EXPECT_FALSE(trace_evaluation(p.pos).empty());
+  }
+}
+
+// Rules that treat both colours alike give a mirrored position the same
+// value for the mirrored side.
+TEST(Evaluate, ColourFlippedPositionScoresTheNegation) {
+  struct Case {
+    const char* variant;
+    const char* fen;
+  };
+  const Case cases[] = {
+      {"chess", "startpos"},
+      {"chess", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+      {"chess", "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9"},
+      {"chess", "8/5pk1/6p1/8/3P4/2K5/5P2/8 w - - 0 1"},
+      {"chess", "4k3/8/8/3n4/8/8/3PP3/4K2R b K - 0 1"},
+      {"crazyhouse", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3"},
+      {"makruk", "startpos"},
+      {"3check", "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 +0+0"},
+      {"kingofthehill", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
+    EvalPosition a(c.variant, c.fen);
+    EvalPosition b(c.variant, c.fen);
+    ASSERT_NE(a.variant, nullptr);
+    b.pos.flip_sides();
+    EXPECT_EQ(a.white_evaluate(), -b.white_evaluate());
+  }
+}
+
+// Values of the specialised endgame functions, from the side to move.
+TEST(Evaluate, EndgameFunctionsGiveTheWholeValue) {
+  struct Case {
+    const char* fen;
+    Value expected;
+  };
+  const Case cases[] = {
+      // KBNK with a dark-squared bishop, the king in the right corner.
+      {"8/8/8/8/8/2K5/8/k1B1N3 w - - 0 1", 13660 + 420 * 7 - 20 * 2},
+      // KRK: material, the hunt and the known-win bonus.
+      {"8/8/8/8/8/2K5/7R/k7 w - - 0 1", 1276 + 230 - 0 - 20 * 2 + KNOWN_WIN_VALUE},
+      {"8/8/8/8/8/2K5/7R/k7 b - - 0 1", -(1276 + 230 - 0 - 20 * 2 + KNOWN_WIN_VALUE)},
+      {"6Q1/8/8/8/8/2K5/8/k7 w - - 0 1", 2538 + 230 - 20 * 2 + KNOWN_WIN_VALUE},
+      // The lone king without a move: stalemate is no win.
+      {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 0},
+      // KNNK is registered as a draw.
+      {"8/8/8/4k3/8/8/8/1NN1K3 w - - 0 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    EvalPosition p("chess", c.fen);
+    EXPECT_EQ(p.evaluate(), c.expected);
+  }
+}
+
+TEST(Evaluate, PawnlessMinorEndingsScaleToNothing) {
+  for (const char* fen : {"8/8/8/4k3/8/8/8/2B1K3 w - - 0 1", "8/8/3n4/4k3/8/8/8/2N1K3 b - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    EvalPosition p("chess", fen);
+    EXPECT_EQ(p.evaluate(), 0);
+  }
+}
+
+TEST(Material, PhaseImbalanceAndDefaultScales) {
+  auto cache = std::make_unique<MaterialCache>();
+  clear_material_cache(*cache);
+  {
+    EvalPosition p("chess", "startpos");
+    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    EXPECT_EQ(e->phase, 128);
+    EXPECT_FALSE(e->has_value_endgame());
+    EXPECT_EQ(e->defaultScale[WHITE], 64);
+  }
+  {
+    // Queen and rook each: npm 7628 lies between the endgame and middlegame limits.
+    EvalPosition p("chess", "3qk2r/8/8/8/8/8/8/3QK2R w - - 0 1");
+    EXPECT_EQ(probe_material(p.pos, *cache)->phase, (7628 - 3915) * 128 / 11343);
+  }
+  {
+    EvalPosition p("chess", "8/8/8/8/8/2K5/7R/k7 w - - 0 1");
+    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    EXPECT_EQ(e->phase, 0);
+    EXPECT_TRUE(e->has_value_endgame());
+    EXPECT_EQ(e->imbalance, 0);
+  }
+  {
+    EvalPosition p("chess", "8/8/8/4k3/8/8/8/2B1K3 w - - 0 1");
+    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    EXPECT_FALSE(e->has_value_endgame());
+    EXPECT_EQ(e->defaultScale[WHITE], 0);
+    EXPECT_EQ(e->defaultScale[BLACK], 0);
+  }
+  {
+    // A piece in hand: no endgame family, unscaled defaults.
+    EvalPosition p("crazyhouse", "8/8/8/4k3/8/8/8/2B1K3[N] w - - 0 1");
+    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    EXPECT_FALSE(e->has_value_endgame());
+    EXPECT_EQ(e->defaultScale[WHITE], 64);
+    EXPECT_EQ(e->defaultScale[BLACK], 64);
+  }
+}
+
+// Janggi's count term under a 100-move rule at r50 = 0: Black wins the count
+// unless White leads by two points; the term is 32000 / 2000 = 16.
+TEST(Evaluate, JanggiPointCountTerm) {
+  init_engine_tables_for_tests();
+  Variant janggi = *variant_catalogue.find("janggi");
+  janggi.nMoveRule = 100;
+  janggi.materialCounting = MATERIAL_COUNTING_JANGGI;
+  struct Case {
+    const char* fen;
+    Value term;
+  };
+  const Case cases[] = {
+      {"rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1", -16},
+      {"rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR b - - 0 1", 16},
+      // White two points up (a Han soldier less).
+      {"rnba1abnr/4k4/1c5c1/p1p1p1p2/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1", 16},
+      // White one point up (a Han elephant and a Cho soldier less).
+      {"rn1a1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P2/1C5C1/4K4/RNBA1ABNR w - - 0 1", -16},
+      {"rn1a1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P2/1C5C1/4K4/RNBA1ABNR b - - 0 1", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    EvalPosition p(&janggi, c.fen);
+    EXPECT_EQ(p.evaluate() - p.classical(), c.term);
+  }
+}
+
+TEST(Evaluate, NMoveCounterDampsTowardsTheCountResult) {
+  init_engine_tables_for_tests();
+  Variant janggi = *variant_catalogue.find("janggi");
+  janggi.nMoveRule = 100;
+  janggi.materialCounting = MATERIAL_COUNTING_JANGGI;
+  // At r50 = 2n the damped value is 0 and the count term is -32000 / 10.
+  EvalPosition p(&janggi, "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 200 1");
+  ASSERT_EQ(p.pos.rule50_count(), 200);
+  EXPECT_EQ(p.evaluate(), -3200);
+}
+
+// The count of remaining checks and the connect term divide by quantities
+// that reach zero once the game is over; such positions must still evaluate.
+TEST(Evaluate, FinishedCountsStayFinite) {
+  EvalPosition p("3check", "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 +0+0");
+  ASSERT_NE(p.variant, nullptr);
+  p.pos.currentState->checksLeft[WHITE] = 0;
+  EXPECT_LE(std::abs(p.evaluate()), EVAL_LIMIT);
+  p.pos.currentState->checksLeft[BLACK] = 0;
+  EXPECT_LE(std::abs(p.evaluate()), EVAL_LIMIT);
+
+  init_engine_tables_for_tests();
+  for (const std::string& name : variant_catalogue.list_names()) {
+    const Variant* v = variant_catalogue.find(name);
+    if (v->connectN < 1 || v->maxFile < v->connectN - 1) continue;
+    SCOPED_TRACE(name);
+    // A full first rank of White's connect pieces.
+    PieceType t = 0;
+    for (PieceType x = 1; x < PIECE_TYPE_NB && !t; ++x)
+      if (has_piece(v->connectPieceTypes, x) && has_piece(v->usedPieceTypes, x)) t = x;
+    if (!t) continue;
+    std::string rank(std::size_t(v->maxFile + 1), v->pieceLetters[t]);
+    std::string fen = rank;
+    for (int r = 0; r < v->maxRank; ++r) fen = std::to_string(v->maxFile + 1) + "/" + fen;
+    EvalPosition p2(v, fen + " b - - 0 1");
+    EXPECT_LE(std::abs(p2.evaluate()), EVAL_LIMIT);
+  }
+}
+
+// Entries filled under one variant's rules are not returned under another's.
+TEST(EvalCaches, ChangingTheVariantClearsTheCaches) {
+  // Uneven pawns and material, so that imbalance and structure differ by rules.
+  const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPP2PPP/RNBQKB1R w KQkq - 0 3";
+  for (auto [first, second] : {std::pair{"kingofthehill", "3check"}, std::pair{"3check", "crazyhouse"},
+                               std::pair{"giveaway", "antichess"}}) {
+    SCOPED_TRACE(std::string(first) + " then " + second);
+    EvalCaches shared;
+    EvalContext ctx{&shared, nullptr};
+    EvalPosition a(first, fen);
+    evaluate_position(a.pos, ctx);
+    EvalPosition b(second, fen);
+    ASSERT_NE(b.variant, nullptr);
+    EXPECT_EQ(evaluate_position(b.pos, ctx), b.evaluate());
+  }
+
+  EvalCaches caches;
+  EvalPosition chess("chess", "startpos");
+  EvalPosition other("3check", "startpos");
+  caches.prepare(chess.variant);
+  MaterialCacheEntry* e = probe_material(chess.pos, caches.material());
+  ASSERT_NE(e->key, 0u);
+  caches.prepare(chess.variant);
+  EXPECT_NE(e->key, 0u);
+  caches.prepare(other.variant);
+  EXPECT_EQ(e->key, 0u);
+}
+
+// The king-safety Score of both colours, from a traced evaluation with ctx.
+std::pair<Score, Score> king_safety(const Position& pos, EvalContext& ctx) {
+  Evaluation<Trace::TRACE> evaluation(pos, ctx);
+  evaluation.classical_value();
+  return {Trace::TermTable[KING][WHITE], Trace::TermTable[KING][BLACK]};
+}
+
+// Soldiers count in the king-file test but not in the pawn key: the cached
+// king cover must follow them, whatever position filled the slot first.
+TEST(EvalCaches, JanggiKingCoverDependsOnThePositionAlone) {
+  const char* start = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1";
+  const char* moved = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1PP2P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1";
+  for (auto [first, second] : {std::pair{start, moved}, std::pair{moved, start}}) {
+    EvalCaches shared, fresh;
+    EvalContext sharedCtx{&shared, nullptr}, freshCtx{&fresh, nullptr};
+    EvalPosition a("janggi", first);
+    king_safety(a.pos, sharedCtx);
+    EvalPosition b("janggi", second);
+    EXPECT_EQ(king_safety(b.pos, sharedCtx), king_safety(b.pos, freshCtx));
+  }
+}
+
+TEST(Evaluate, ResultIsClampedAndMultipleOfSixteenBeforeHandBonus) {
+  // A huge material lead in a variant without specialised endgames.
+  EvalPosition p("kingofthehill", "qqqqkqqq/qqqqqqqq/8/8/8/8/8/4K3 b - - 0 1");
+  Value v = p.evaluate();
+  EXPECT_LE(std::abs(v), EVAL_LIMIT);
+  EvalPosition c("chess", "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9");
+  EXPECT_EQ(c.classical() % 16, 0);
+}
+
+}  // namespace
+}  // namespace Corvantis
