@@ -208,5 +208,28 @@ TEST(ApplyMove, DropFromAnEmptyHandOwesThePiece) {
   EXPECT_EQ(g.pos().write_fen(), "4k3/8/8/8/8/8/8/4K3[] w - - 0 1");
 }
 
+TEST(ApplyMove, VariantRulesOfACapture) {
+  // An explosion takes the capturer and every non-pawn piece around the
+  // target square, of either colour; pawns stay.
+  Game atomic("atomic", "k7/8/8/3pb3/R2n4/2N5/8/7K w - - 0 1");
+  const std::string before = atomic.pos().write_fen();
+  const Move m = atomic.find(sq("a4"), sq("d4"));
+  atomic.play(m);
+  EXPECT_EQ(atomic.pos().write_fen(), "k7/8/8/3p4/8/8/8/7K b - - 0 1");
+  EXPECT_EQ(atomic.pos().key(), atomic.pos().compute_position_hash());
+  EXPECT_EQ(atomic.pos().material_key(), atomic.pos().compute_material_hash());
+  atomic.take_back(m);
+  EXPECT_EQ(atomic.pos().write_fen(), before);
+
+  // A check uses up one of the checks still to give.
+  Game checks("3check", "4k3/8/8/8/8/8/8/4K2R w - - 2+3 0 1");
+  const Move check = checks.find(sq("h1"), sq("h8"));
+  checks.play(check);
+  EXPECT_EQ(checks.pos().state()->checksLeft[WHITE], 1);
+  EXPECT_EQ(checks.pos().state()->checksLeft[BLACK], 3);
+  EXPECT_TRUE(checks.pos().checkers().contains(sq("h8")));
+  EXPECT_EQ(checks.pos().key(), checks.pos().compute_position_hash());
+}
+
 }  // namespace
 }  // namespace Corvantis
