@@ -121,23 +121,24 @@ struct Code {
   char first, second;
 };
 
-// Pending modifiers: at most one entry per character of the text matters, and
-// a long run of modifiers before one atom is not worth keeping beyond this.
-constexpr int MAX_PENDING = 32;
+// Pending modifiers. Repeating a mode or a direction code adds nothing, so
+// each is kept once: two modes and at most 7 x 7 distinct codes, however
+// long the run of modifiers before an atom.
+constexpr int MAX_CODES = 49;
 
 struct Pending {
-  int modeCount = 0;
-  MoveMode modes[MAX_PENDING];
+  bool modes[MOVE_MODE_NB] = {false, false};
   int codeCount = 0;
-  Code codes[MAX_PENDING];
+  Code codes[MAX_CODES];
   bool initial = false, lame = false, hop = false;
   int hopValue = 0;
 
-  void add_mode(MoveMode m) {
-    if (modeCount < MAX_PENDING) modes[modeCount++] = m;
-  }
+  void add_mode(MoveMode m) { modes[m] = true; }
+  bool has_modes() const { return modes[MODE_QUIET] || modes[MODE_CAPTURE]; }
   void add_code(char a, char b) {
-    if (codeCount < MAX_PENDING) codes[codeCount++] = {a, b};
+    for (int k = 0; k < codeCount; ++k)
+      if (codes[k].first == a && codes[k].second == b) return;
+    if (codeCount < MAX_CODES) codes[codeCount++] = {a, b};
   }
   void reset() { *this = Pending(); }
 };
@@ -212,12 +213,8 @@ std::unique_ptr<PieceDefinition> compile_betza_notation(std::string_view notatio
       for (int o = 1; o <= 8; ++o) {
         if (!(orientations & (1u << o))) continue;
         Direction d = orient(atom->pairs[k], o);
-        if (p.modeCount == 0) {
-          row[MODE_QUIET].set(d, value);
-          row[MODE_CAPTURE].set(d, value);
-        } else {
-          for (int m = 0; m < p.modeCount; ++m) row[p.modes[m]].set(d, value);
-        }
+        for (int m = 0; m < MOVE_MODE_NB; ++m)
+          if (!p.has_modes() || p.modes[m]) row[m].set(d, value);
       }
     p.reset();
   }

@@ -121,8 +121,12 @@ TEST(MovementNotation, MalformedTextNeverFails) {
   for (const auto& c : cases) check_notation(c);
   // A long run of modifiers before one atom keeps its meaning.
   std::string longText(500, 'm');
-  longText += "ffffffffffW";
+  longText += "ffffffffffrlbbc";
+  longText += std::string(300, 'v') + "W";
   auto def = compile_betza_notation(longText, "");
+  EXPECT_EQ(entries(def->steps[0][MODE_QUIET]), with_value(W_DIRS, 0));
+  EXPECT_EQ(entries(def->steps[0][MODE_CAPTURE]), with_value(W_DIRS, 0));
+  def = compile_betza_notation(std::string(100, 'm') + "fW", "");
   EXPECT_EQ(entries(def->steps[0][MODE_QUIET]), with_value({+12}, 0));
   EXPECT_TRUE(def->steps[0][MODE_CAPTURE].empty());
   // Every atom and direction letter at once stays within a map's capacity.
