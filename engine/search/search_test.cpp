@@ -19,42 +19,15 @@
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
 #include "search/thread_pool.h"
+#include "search/test_engine.h"
 #include "search/transposition_table.h"
 
 namespace Corvantis {
 namespace {
 
-// Brings the engine up as the program does, once for the whole test program.
-void start_engine() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  PieceCatalogue::build(nullptr);
-  variant_catalogue.register_builtin_variants();
-  define_options(option_table);
-  init_bitboard_tables();
-  init_position_keys();
-  register_endgames();
-  option_table["UCI_Variant"].replace_default("chess");
-  thread_pool.set_thread_count(1);
-  reset_search_state();
-}
-
-void use_variant(const std::string& name) {
-  option_table["UCI_Variant"].replace_default(name);
-  reset_search_state();
-}
-
-// A game position with its state list, as the front ends hold it.
-struct Game {
-  Position pos;
-  PlyStateQueuePtr states = std::make_unique<PlyStateQueue>(1);
-
-  explicit Game(const std::string& fen) {
-    const Variant* v = variant_catalogue.find(option_table["UCI_Variant"].as_text());
-    pos.read_fen(v, fen, false, &states->back(), thread_pool.main());
-  }
-};
+using Testing::Game;
+using Testing::start_engine;
+using Testing::use_variant;
 
 struct SearchResult {
   std::string output;

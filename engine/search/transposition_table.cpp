@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "search/option_reads.h"
 #include "system/memory.h"
+#include "system/processor_groups.h"
 
 namespace Corvantis {
 
@@ -40,6 +42,10 @@ TranspositionTable::~TranspositionTable() { free_buckets(buckets); }
 
 bool TranspositionTable::set_size_mb(std::size_t mb) {
   const std::size_t bytes = mb << 20;
+  if (buckets && mb == sizeMb) {
+    clear();
+    return true;
+  }
   // The new block is taken before the old one is given back, so that a size
   // the system cannot supply leaves the engine with its previous table
   // instead of none.
@@ -74,6 +80,7 @@ void TranspositionTable::clear(int threads) {
   workers.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i) {
     workers.emplace_back([this, n, i] {
+      if (n > 8) bind_thread_to_group(i);
       std::uint64_t start, length;
       clear_range(bucketCount, n, i, start, length);
       std::memset(static_cast<void*>(buckets + start), 0, length * sizeof(TranspositionBucket));
@@ -82,7 +89,7 @@ void TranspositionTable::clear(int threads) {
   for (auto& w : workers) w.join();
 }
 
-void TranspositionTable::clear() { clear(1); }
+void TranspositionTable::clear() { clear(int(option_number("Threads"))); }
 
 TranspositionEntry* TranspositionTable::lookup(HashKey key, bool& found) const {
   TranspositionEntry* const e =
