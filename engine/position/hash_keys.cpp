@@ -91,9 +91,7 @@ HashKey Position::predicted_key(Move m) const {
   if (Piece c = occupant[to]) {
     k ^= hashKeys.pieceSquareKeys[c][to];
     if (variant->capturesToHand) {
-      Piece h = c ^ 64;
-      if (!variant->dropLoop && promotedSquares.contains(to))
-        h = make_piece(~piece_color(c), variant->principalPawnType[piece_color(c)]);
+      const Piece h = captured_to_hand(c, NO_PIECE, promotedSquares.contains(to));
       int n = handCount[h];
       k ^= hand_key(h, n) ^ hand_key(h, n + 1);
     }
