@@ -4,6 +4,8 @@
 #include <iostream>
 #include <streambuf>
 
+#include "system/output_lock.h"
+
 namespace Corvantis {
 
 namespace {
@@ -51,19 +53,24 @@ class Log {
   bool open_file(const std::string& name) {
     file_.open(name, std::ios::out | std::ios::trunc);
     if (!file_.is_open()) return false;
+    // Search threads may be printing: swap the output buffer between lines.
+    lock_output(std::cout, OUTPUT_LOCK);
     in_ = new Tie(std::cin.rdbuf(), file_.rdbuf());
     out_ = new Tie(std::cout.rdbuf(), file_.rdbuf());
     lastLogged = '\n';
     std::cin.rdbuf(in_);
     std::cout.rdbuf(out_);
+    lock_output(std::cout, OUTPUT_UNLOCK);
     return true;
   }
 
   void close() {
     if (!file_.is_open()) return;
+    lock_output(std::cout, OUTPUT_LOCK);
     std::cout.flush();
     std::cout.rdbuf(out_->wrapped());
     std::cin.rdbuf(in_->wrapped());
+    lock_output(std::cout, OUTPUT_UNLOCK);
     file_.close();
     delete in_;
     delete out_;
