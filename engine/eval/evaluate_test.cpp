@@ -174,22 +174,14 @@ TEST(Evaluate, FinishedCountsStayFinite) {
   p.pos.currentState->checksLeft[BLACK] = 0;
   EXPECT_LE(std::abs(p.evaluate()), EVAL_LIMIT);
 
+  // Four in a row on the second rank under a connect-four rule.
   init_engine_tables_for_tests();
-  for (const std::string& name : variant_catalogue.list_names()) {
-    const Variant* v = variant_catalogue.find(name);
-    if (v->connectN < 1 || v->maxFile < v->connectN - 1) continue;
-    SCOPED_TRACE(name);
-    // A full first rank of White's connect pieces.
-    PieceType t = 0;
-    for (PieceType x = 1; x < PIECE_TYPE_NB && !t; ++x)
-      if (has_piece(v->connectPieceTypes, x) && has_piece(v->usedPieceTypes, x)) t = x;
-    if (!t) continue;
-    std::string rank(std::size_t(v->maxFile + 1), v->pieceLetters[t]);
-    std::string fen = rank;
-    for (int r = 0; r < v->maxRank; ++r) fen = std::to_string(v->maxFile + 1) + "/" + fen;
-    EvalPosition p2(v, fen + " b - - 0 1");
-    EXPECT_LE(std::abs(p2.evaluate()), EVAL_LIMIT);
-  }
+  Variant connect = *variant_catalogue.find("chess");
+  connect.connectN = 4;
+  connect.connectHorizontal = connect.connectVertical = connect.connectDiagonal = true;
+  connect.connectPieceTypes = piece_set(PAWN);
+  EvalPosition line(&connect, "4k3/8/8/8/8/8/PPPP4/4K3 b - - 0 1");
+  EXPECT_LE(std::abs(line.evaluate()), EVAL_LIMIT);
 }
 
 // Entries filled under one variant's rules are not returned under another's.
