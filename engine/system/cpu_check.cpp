@@ -3,7 +3,8 @@
 #include <unistd.h>
 
 // Everything below is compiled for baseline x86-64, whatever the build's
-// flags, so that it runs on any 64-bit x86 processor.
+// flags, so that it runs on any 64-bit x86 processor. It calls nothing of the
+// standard library that could have been compiled with the build's flags.
 #if defined(__x86_64__) && defined(__GNUC__)
 #pragma GCC push_options
 #pragma GCC target("no-avx,no-avx2,no-bmi,no-bmi2,no-popcnt,no-sse4.1,no-sse4.2,no-ssse3,no-sse3,no-fma,no-f16c,no-lzcnt")
@@ -14,62 +15,41 @@ namespace Corvantis {
 
 namespace {
 
-#ifdef CORVANTIS_CPU_CHECK
 struct CpuidRegs {
   unsigned a, b, c, d;
 };
 
 CpuidRegs cpuid(unsigned leaf, unsigned subleaf) {
-  CpuidRegs r;
+  CpuidRegs r{0, 0, 0, 0};
+#ifdef CORVANTIS_CPU_CHECK
   __asm__ volatile("cpuid" : "=a"(r.a), "=b"(r.b), "=c"(r.c), "=d"(r.d) : "a"(leaf), "c"(subleaf));
+#else
+  (void)leaf;
+  (void)subleaf;
+#endif
   return r;
 }
 
-#if defined(USE_AVX2)
 unsigned long long xgetbv0() {
+#ifdef CORVANTIS_CPU_CHECK
   unsigned lo, hi;
   __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   return (static_cast<unsigned long long>(hi) << 32) | lo;
+#else
+  return 0;
+#endif
 }
-#endif
-#endif
 
-// Appends the names of the instruction sets this build needs and the
-// machine lacks to `out` (room for at least 64 characters); returns the
-// length written.
-int missing_features(char* out) {
-  int n = 0;
-#ifdef CORVANTIS_CPU_CHECK
-  auto add = [&](const char* name) {
-    out[n++] = ' ';
-    while (*name) out[n++] = *name++;
-  };
+unsigned missing_here() {
+  const unsigned required = required_cpu_features();
+  if (required == 0) return 0;
   const CpuidRegs top = cpuid(0, 0);
   const CpuidRegs l1 = top.a >= 1 ? cpuid(1, 0) : CpuidRegs{0, 0, 0, 0};
   const CpuidRegs l7 = top.a >= 7 ? cpuid(7, 0) : CpuidRegs{0, 0, 0, 0};
-  (void)l7;
-  (void)add;
-#if defined(USE_SSSE3)
-  if (!(l1.c & (1u << 9))) add("SSSE3");
-#endif
-#if defined(USE_SSE41)
-  if (!(l1.c & (1u << 19))) add("SSE4.1");
-#endif
-#if defined(USE_POPCNT)
-  if (!(l1.c & (1u << 23))) add("POPCNT");
-#endif
-#if defined(USE_AVX2)
-  // AVX2 also needs the operating system to save the wide registers.
-  const bool osSavesAvx = (l1.c & (1u << 27)) && (l1.c & (1u << 28)) && (xgetbv0() & 6) == 6;
-  if (!(l7.b & (1u << 5)) || !osSavesAvx) add("AVX2");
-#endif
-#if defined(USE_PEXT)
-  if (!(l7.b & (1u << 3)) || !(l7.b & (1u << 8))) add("BMI2");
-#endif
-  (void)l1;
-#endif
-  out[n] = '\0';
-  return n;
+  // xgetbv exists only when the OS has enabled it (OSXSAVE, leaf 1 ecx bit 27).
+  const bool osxsave = (l1.c & (1u << 27)) != 0;
+  const bool osSavesAvx = osxsave && (xgetbv0() & 6) == 6;
+  return missing_cpu_features(required, l1.c, l7.b, osSavesAvx);
 }
 
 #ifdef CORVANTIS_CPU_CHECK
@@ -81,15 +61,57 @@ void check_at_load() {
 
 }  // namespace
 
-bool processor_supports_build() {
-  char missing[128];
-  return missing_features(missing) == 0;
+unsigned required_cpu_features() {
+  unsigned f = 0;
+#if defined(USE_SSSE3)
+  f |= CPU_SSSE3;
+#endif
+#if defined(USE_SSE41)
+  f |= CPU_SSE41;
+#endif
+#if defined(USE_POPCNT)
+  f |= CPU_POPCNT;
+#endif
+#if defined(USE_AVX2)
+  f |= CPU_AVX2;
+#endif
+#if defined(USE_PEXT)
+  f |= CPU_BMI2;
+#endif
+  return f;
 }
 
+unsigned missing_cpu_features(unsigned required, unsigned leaf1Ecx, unsigned leaf7Ebx, bool osSavesAvx) {
+  unsigned present = 0;
+  if (leaf1Ecx & (1u << 9)) present |= CPU_SSSE3;
+  if (leaf1Ecx & (1u << 19)) present |= CPU_SSE41;
+  if (leaf1Ecx & (1u << 23)) present |= CPU_POPCNT;
+  // AVX2 also needs the operating system to save the wide registers.
+  if ((leaf7Ebx & (1u << 5)) && (leaf1Ecx & (1u << 28)) && osSavesAvx) present |= CPU_AVX2;
+  // The BMI2 build also uses BMI1 instructions.
+  if ((leaf7Ebx & (1u << 3)) && (leaf7Ebx & (1u << 8))) present |= CPU_BMI2;
+  return required & ~present;
+}
+
+int cpu_feature_names(unsigned features, char* out) {
+  static const char* const NAMES[] = {"SSSE3", "SSE4.1", "POPCNT", "AVX2", "BMI2"};
+  int n = 0;
+  for (unsigned i = 0; i < 5; ++i) {
+    if (!(features & (1u << i))) continue;
+    out[n++] = ' ';
+    for (const char* s = NAMES[i]; *s;) out[n++] = *s++;
+  }
+  out[n] = '\0';
+  return n;
+}
+
+bool processor_supports_build() { return missing_here() == 0; }
+
 void ensure_processor_supports_build() {
-  char missing[128];
-  const int n = missing_features(missing);
-  if (n == 0) return;
+  const unsigned missing = missing_here();
+  if (missing == 0) return;
+  char names[64];
+  cpu_feature_names(missing, names);
   char message[256];
   int len = 0;
   auto put = [&](const char* s) {
@@ -100,7 +122,7 @@ void ensure_processor_supports_build() {
 #else
   put("This build of the engine cannot run on this processor; missing:");
 #endif
-  put(missing);
+  put(names);
   put(". Use the x86-64 build instead.");
   message[len++] = '\n';
   ssize_t ignored = write(2, message, static_cast<size_t>(len));

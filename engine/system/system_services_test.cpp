@@ -39,7 +39,40 @@ TEST(Identity, CompilerText) {
   EXPECT_EQ(text.back(), '\n');
 }
 
-TEST(Processor, BaselineBuildRunsEverywhere) { EXPECT_TRUE(processor_supports_build()); }
+TEST(Processor, BaselineBuildRunsEverywhere) {
+  EXPECT_EQ(required_cpu_features(), 0u);
+  EXPECT_TRUE(processor_supports_build());
+}
+
+TEST(Processor, MissingFeaturesFromIdentificationWords) {
+  constexpr unsigned SSSE3 = 1u << 9, SSE41 = 1u << 19, POPCNT = 1u << 23, AVX = 1u << 28;
+  constexpr unsigned BMI1 = 1u << 3, AVX2 = 1u << 5, BMI2 = 1u << 8;
+  constexpr unsigned SSE_BUILD = CPU_SSSE3 | CPU_SSE41 | CPU_POPCNT;
+  constexpr unsigned BMI2_BUILD = SSE_BUILD | CPU_AVX2 | CPU_BMI2;
+  const unsigned allEcx = SSSE3 | SSE41 | POPCNT | AVX, allEbx = BMI1 | AVX2 | BMI2;
+  struct Case {
+    unsigned required, ecx, ebx;
+    bool osAvx;
+    unsigned missing;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false, 0},
+      {SSE_BUILD, allEcx, 0, false, 0},
+      {SSE_BUILD, SSSE3 | SSE41, 0, false, CPU_POPCNT},
+      {BMI2_BUILD, allEcx, allEbx, true, 0},
+      {BMI2_BUILD, allEcx, allEbx, false, CPU_AVX2},  // the system does not save the AVX registers
+      {BMI2_BUILD, allEcx, AVX2 | BMI2, true, CPU_BMI2},
+      {BMI2_BUILD, SSSE3 | SSE41 | POPCNT, allEbx, true, CPU_AVX2},
+      {BMI2_BUILD, 0, 0, false, BMI2_BUILD},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(missing_cpu_features(c.required, c.ecx, c.ebx, c.osAvx), c.missing) << c.required << " " << c.ecx;
+
+  char names[64];
+  EXPECT_EQ(cpu_feature_names(CPU_AVX2 | CPU_BMI2, names), 10);
+  EXPECT_STREQ(names, " AVX2 BMI2");
+  EXPECT_EQ(cpu_feature_names(0, names), 0);
+}
 
 TEST(Memory, AlignedBlocks) {
   errno = 0;
