@@ -2,6 +2,9 @@
 
 #include <istream>
 
+#include "eval/trace.h"
+#include "search/tablebase/tablebase.h"
+
 namespace Corvantis::EngineHooks {
 
 std::string default_network_name() {
@@ -15,11 +18,11 @@ std::string default_network_name() {
 // HOOK(network): no network code yet; the classical evaluation is used.
 void init_network() {}
 void verify_network() {}
-std::string trace_evaluation(const Position&) { return ""; }
 void save_network(const std::string&) {}
 
-// HOOK(tablebase): no prober yet; nothing is ever registered anyway.
-void reset_tablebases(const std::string&) {}
+std::string trace_evaluation(const Position& pos) { return Corvantis::trace_evaluation(pos); }
+
+void reset_tablebases(const std::string& path) { Corvantis::reset_tablebases(path); }
 
 // HOOK(variant configuration): no reader yet; files add no variants.
 void load_variant_file(const std::string&) {}
