@@ -212,7 +212,7 @@ bool Position::is_legal(Move m) const {
   Square kto = to;
   // 7. Pseudo-royal pieces may not be left attacked or blown away.
   if (v.extinctionPseudoRoyal) {
-    Bitboard occ = pieces() - fromBB;
+    Bitboard occ = (pieces() - fromBB) | square_bb(to);
     const bool walls = v.wallingRule != WALLING_NONE && !(v.wallOrMove && from != to);
     if (walls) {
       if (v.wallingRule == WALLING_DUCK) occ = occ - st.wallSet;
