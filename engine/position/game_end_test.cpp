@@ -165,5 +165,24 @@ TEST(GameEnd, ValuesWithoutLegalMoves) {
   }
 }
 
+// A mate given by dropping a pawn loses for the side that dropped it; the same
+// mate given by a pawn that moved is an ordinary mate.
+TEST(GameEnd, ShogiPawnDropMate) {
+  VariantPosition dropped("shogi", "3lkl3/9/4G4/9/9/9/9/9/4K4[P] w - - 0 1");
+  ASSERT_NE(dropped.variant, nullptr);
+  const Move drop = encode_move(MOVE_DROP, 0, sq("e8"), SHOGI_PAWN, SHOGI_PAWN);
+  ASSERT_TRUE(HeapMoveList(dropped.pos).contains(drop));
+  dropped.pos.apply_move(drop, dropped.states.emplace_back(), dropped.pos.checks_opponent(drop));
+  ASSERT_TRUE(dropped.pos.checkers());
+  EXPECT_TRUE(HeapMoveList(dropped.pos).empty());
+  EXPECT_EQ(dropped.pos.checkmate_result(1), MATE_VALUE - 1);
+
+  VariantPosition moved("shogi", "3lkl3/9/3GPG3/9/9/9/9/9/4K4 w - - 0 1");
+  play(moved, {"e7e8"});
+  ASSERT_TRUE(moved.pos.checkers());
+  EXPECT_TRUE(HeapMoveList(moved.pos).empty());
+  EXPECT_EQ(moved.pos.checkmate_result(1), 1 - MATE_VALUE);
+}
+
 }  // namespace
 }  // namespace Corvantis
