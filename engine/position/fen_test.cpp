@@ -285,6 +285,22 @@ TEST(Psqt, ValuesOfTheChessDefaults) {
   // cannon is not the strongest type, so nothing else is added).
   Fixture xq("xiangqi");
   EXPECT_EQ(VariantPieceValueTable[0][CANNON], 800 * 13 / 12);
+
+  // Capture-to-hand rules halve the board and hand entries.
+  Fixture zh("crazyhouse");
+  const Piece knight = make_piece(WHITE, KNIGHT);
+  EXPECT_EQ(psq(knight, HAND_SLOT),
+            make_score(VariantPieceValueTable[0][knight] / 2 + 70, VariantPieceValueTable[1][knight] / 2 + 20));
+  EXPECT_EQ(psq(make_piece(BLACK, KNIGHT), HAND_SLOT), make_score(-mg_value(psq(knight, HAND_SLOT)),
+                                                                  -eg_value(psq(knight, HAND_SLOT))));
+
+  // Where losing every piece wins, pieces are a burden.
+  Fixture losers("losers");
+  ASSERT_EQ(losers.vp.variant->extinctionValue, MATE_VALUE);
+  for (PieceType pt = PAWN; pt <= QUEEN; ++pt) {
+    EXPECT_LT(VariantPieceValueTable[0][pt], 0) << pt;
+    EXPECT_LT(VariantPieceValueTable[1][pt], 0) << pt;
+  }
 }
 
 TEST(PrintBoard, JanggiDiagramAndKey) {
