@@ -65,6 +65,8 @@ bool Position::is_generatable(Move m) const {
     if (dropped != inHand && !(v.dropPromoted && dropped == v.promotedPieceType[inHand])) return false;
     moved = dropped;
   } else {
+    // A move from outside may carry any bits; only grid squares index the board.
+    if (from >= SQUARE_NB) return false;
     if (type != MOVE_NORMAL || move_piece_type(m) != NO_PIECE_TYPE) {
       ScratchMoves list;
       list.set_end(st.checkingPieces ? generate_evasions(*this, list.data(), list.limit())

@@ -45,6 +45,8 @@ TEST(Legality, KnownAnswers) {
        false},
       {"king steps off the line", "chess", "4k3/4r3/8/8/R7/8/8/4K3 w - - 0 1", normal("e1", "d1"), true, true},
       {"a piece of the side not to move", "chess", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", normal("e8", "e7"), false, false},
+      {"a from-square off the grid", "chess", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", encode_move(MOVE_NORMAL, 127, sq("e4")),
+       false, false},
       {"a rook jumping a piece", "chess", "4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", normal("a1", "a3"), false, false},
       {"drop from an empty hand", "crazyhouse", "4k3/8/8/8/8/8/8/4K3[] w - - 0 1",
        encode_move(MOVE_DROP, 0, sq("e4"), KNIGHT, KNIGHT), false, false},
