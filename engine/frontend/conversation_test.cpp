@@ -491,6 +491,30 @@ TEST(Conversation, VariantAndNetworkChangesStopTheSearchFirst) {
   }
 }
 
+TEST(Conversation, BenchReportsOnStandardError) {
+  {
+    Engine e;
+    e.line();
+    e.send("bench chess 16 1 1 default depth classical");
+    e.send("isready");
+    e.until("readyok", 120000);
+    e.close_input();
+    EXPECT_EQ(e.wait_exit(), 0);
+    const std::string err = e.error_output();
+    EXPECT_NE(err.find("\nPosition: 1/"), std::string::npos) << err;
+    EXPECT_NE(err.find("\n===========================\nTotal time (ms) : "), std::string::npos) << err;
+    EXPECT_EQ(err.find("Nodes searched  : 0\n"), std::string::npos) << err;
+  }
+  {
+    // No positions at all: the statistics still come, with no nodes.
+    Engine e({"bench", "chess", "16", "1", "1", "/dev/null", "depth", "classical"});
+    e.line();
+    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_NE(e.error_output().find("Nodes searched  : 0\nNodes/second    : 0\n"), std::string::npos)
+        << e.error_output();
+  }
+}
+
 TEST(Conversation, XBoardModeKeepsTheLoopWords) {
   Engine e;
   e.line();
