@@ -99,6 +99,10 @@ TEST(GameEnd, ClaimableResults) {
       {"checkmate on the last ply of the n-move rule", "chess", "k7/1Q6/1K6/8/8/8/8/8 b - - 100 80", {}, 0, false, 0},
       {"janggimodern move rule counted on points", "janggimodern", "5k3/9/9/9/9/9/9/9/9/R2K5 w - - 200 120", {}, 0,
        true, MATE_VALUE},
+      // Han's horse goes back and forth while Cho passes: the repeated move
+      // loses for Han, valued as a win at this distance from the root.
+      {"janggimodern repeated moves", "janggimodern", "startpos",
+       {"@e2", "h10g8", "@e2", "g8h10", "@e2", "h10g8", "@e2", "g8h10"}, 3, true, MATE_VALUE - 3},
       {"xiangqi perpetual check loses", "xiangqi", "4k4/R8/9/9/9/9/9/9/9/3K5 w - - 0 1", checks, 0, true,
        -MATE_VALUE},
   };
