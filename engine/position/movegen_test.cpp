@@ -48,6 +48,8 @@ TEST(MoveGeneration, CapturesAndQuietsMakeTheNonEvasions) {
       {"chess", "8/5k2/8/2Pp4/2B5/1K6/8/8 w - d6 0 1"},
       {"crazyhouse", "r1bqk2r/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/R1BQK2R[Nbp] w KQkq - 0 5"},
       {"shogi", "lnsgk2nl/1r4gs1/p1pppp1pp/1p4p2/7P1/2P6/PP1PPPP1P/1SG4R1/LN2KGSNL[Bb] w - - 0 6"},
+      {"shogi", "4k4/1r7/1P7/9/9/9/9/9/4K4[RBp] w - - 0 1"},
+      {"berolina", "2n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1"},
       {"xiangqi", "startpos"},
       {"janggi", "startpos"},
       {"janggi", "r1ba1abnr/4k4/1c2n2c1/p1p1p1p1p/9/2P6/P3P1P1P/1C2B2C1/4K4/RN1A1ABNR b - - 2 2"},
@@ -166,6 +168,34 @@ TEST(MoveGeneration, DropRegions) {
   }
 }
 
+TEST(MoveWriters, GatingAndWallCopies) {
+  {
+    SCOPED_TRACE("a move from a gate square: the plain move, then one copy per type in hand, ascending");
+    VariantPosition vp("seirawan", "startpos");
+    ASSERT_NE(vp.variant, nullptr);
+    const std::vector<Move> moves = moves_of(generate_non_evasions, vp.pos);
+    const auto plain = std::find(moves.begin(), moves.end(), normal("g1", "f3"));
+    ASSERT_NE(plain, moves.end());
+    ASSERT_GE(moves.end() - plain, 3);
+    PieceType last = NO_PIECE_TYPE;
+    for (auto it = plain + 1; it != plain + 3; ++it) {
+      EXPECT_EQ(*it - move_piece_type(*it) * 262144 - second_square(*it) * 16777216, *plain);
+      EXPECT_EQ(second_square(*it), sq("g1"));
+      EXPECT_GT(move_piece_type(*it), last);
+      EXPECT_GT(vp.pos.in_hand(WHITE, move_piece_type(*it)), 0);
+      last = move_piece_type(*it);
+    }
+  }
+  {
+    SCOPED_TRACE("the past rule walls the square just left, and writes no plain move");
+    VariantPosition vp("snailtrail", "startpos");
+    ASSERT_NE(vp.variant, nullptr);
+    const std::vector<Move> moves = moves_of(generate_non_evasions, vp.pos);
+    EXPECT_EQ(moves.size(), 3u);
+    for (Move m : moves) EXPECT_EQ(second_square(m), sq("a1")) << m;
+  }
+}
+
 // Walling copies can outgrow any list: the generator stops at the limit.
 TEST(MoveGeneration, ListIsCutShortNeverOverrun) {
   VariantPosition vp("isolation", "startpos");
@@ -184,6 +214,13 @@ TEST(MoveGeneration, QuietChecks) {
   EXPECT_TRUE(has(moves, normal("a1", "a8")));
   EXPECT_FALSE(has(moves, normal("a1", "a2")));
   EXPECT_FALSE(has(moves, normal("e2", "e3")));
+
+  // A pawn that screens a diagonal to the king uncovers a check when pushed;
+  // one that screens the king's file does not.
+  VariantPosition diagonal("chess", "7k/8/8/8/3P4/8/1B6/6K1 w - - 0 1");
+  EXPECT_TRUE(has(moves_of(generate_quiet_checks, diagonal.pos), normal("d4", "d5")));
+  VariantPosition file("chess", "4k3/8/8/8/4P3/8/8/4R1K1 w - - 0 1");
+  EXPECT_FALSE(has(moves_of(generate_quiet_checks, file.pos), normal("e4", "e5")));
 }
 
 TEST(LegalMoves, HeapListAndDecidedGames) {

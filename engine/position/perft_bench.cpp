@@ -1,5 +1,6 @@
-// Perft speed, one thread: the chess start to depth 5 and the Janggi start to
-// depth 5. Reports leaf nodes per second.
+// Perft speed, one thread: the chess start to depths 5 and 6 (4,865,609 and
+// 119,060,324 leaves) and the Janggi start to depth 5. Reports leaves per
+// second.
 #include <benchmark/benchmark.h>
 
 #include "position/perft.h"
@@ -24,10 +25,12 @@ void perft_bench(benchmark::State& state, const char* variant, int depth) {
 }
 
 void BM_PerftChessStart5(benchmark::State& state) { perft_bench(state, "chess", 5); }
+void BM_PerftChessStart6(benchmark::State& state) { perft_bench(state, "chess", 6); }
 void BM_PerftJanggiStart5(benchmark::State& state) { perft_bench(state, "janggi", 5); }
 
 BENCHMARK(BM_PerftChessStart5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PerftJanggiStart5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PerftChessStart6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PerftJanggiStart5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace Corvantis
