@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "eval/piece_values.h"
 #include "eval/psqt.h"
 #include "position/hash_keys.h"
@@ -177,8 +179,10 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     }
     st->materialHash ^= Z(captured, pieceTally[captured]);
     k ^= Z(captured, cs);
-    // TODO(eval): prefetch the owner thread's material cache entry of
-    // family_material_key(var.endgameFamily) once threads carry the cache.
+    // The evaluation reads this material entry next; fetch it early.
+    if (ownerThread && ownerThread->evalCaches && unsigned(var.endgameFamily) < unsigned(ENDGAME_FAMILY_NB))
+      prefetch_line(&ownerThread->evalCaches->material().slot(st->materialHash ^
+                                                               hashKeys.familyKeys[var.endgameFamily]));
     st->moveRuleCounter = 0;
   }
 
