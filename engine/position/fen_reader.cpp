@@ -265,13 +265,14 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
       for (;;) {
         Square s;
         if (d == DIALECT_USI) {
-          // Files numbered from the right, ranks lettered from the top.
+          // Files numbered from the right (one character, or two digits on
+          // the tenth rank), ranks lettered from the top.
           char fc = in.get();
-          if (fc < '1' || fc > '9') break;
+          if (fc < '0' || fc > '1' + maxFile) break;
           int fileNumber = fc - '0';
           if (std::isdigit(static_cast<unsigned char>(in.peek()))) fileNumber = 10 * fileNumber + (in.get() - '0');
           char rc = in.get();
-          if (rc < 'a' || rc > 'a' + maxRank || fileNumber > maxFile + 1) break;
+          if (rc < 'a' || rc > 'a' + maxRank || fileNumber < 1 || fileNumber > maxFile + 1) break;
           s = square_at(maxFile + 1 - fileNumber, maxRank - (rc - 'a'));
         } else {
           char fc = in.get();

@@ -188,9 +188,9 @@ TEST(Fen, CountingLimitAndEnPassant) {
 
 TEST(Fen, EnPassantSquaresSurviveEveryDialect) {
   // A 10-rank board, where several dialects number ranks from 0.
-  Fixture f("grand", "r8r/1nbqkcabn1/ppp1pppppp/10/10/3pP5/10/PPPP1PPPPP/1NBQKCABN1/R8R b - e4 0 1");
+  Fixture f("grand", "r8r/1nbqkcabn1/p1pppppppp/10/10/Pp8/10/1PPPPPPPPP/1NBQKCABN1/R8R b - a4 0 1");
   const Bitboard ep = f.st().enPassantSquares;
-  ASSERT_EQ(ep, square_bb(square_at(4, 3)));
+  ASSERT_EQ(ep, square_bb(square_at(0, 3)));
   const HashKey key = f.st().positionHash;
   const ProtocolDialect saved = active_dialect.load();
   for (ProtocolDialect d : {DIALECT_UCI, DIALECT_USI, DIALECT_UCCI, DIALECT_UCI_CYCLONE, DIALECT_XBOARD}) {
