@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, RandomGames,
                                            WalkCase{"shogi", 4, 60}, WalkCase{"xiangqi", 6, 80},
                                            WalkCase{"janggi", 6, 80}, WalkCase{"janggimodern", 3, 60},
                                            WalkCase{"makruk", 4, 60}, WalkCase{"seirawan", 3, 50},
-                                           WalkCase{"capablanca", 3, 50}, WalkCase{"grasshopper", 4, 60}, WalkCase{"3check", 4, 60}, WalkCase{"makpong", 4, 60}, WalkCase{"sittuyin", 4, 60}, WalkCase{"grand", 3, 50}, WalkCase{"coregal", 3, 50}, WalkCase{"berolina", 3, 50},
+                                           WalkCase{"capablanca", 3, 50}, WalkCase{"grasshopper", 4, 60}, WalkCase{"3check", 4, 60}, WalkCase{"makpong", 4, 60}, WalkCase{"sittuyin", 4, 60}, WalkCase{"grand", 3, 50}, WalkCase{"coregal", 3, 50}, WalkCase{"berolina", 3, 50}, WalkCase{"torpedo", 3, 50}, WalkCase{"pawnback", 3, 50}, WalkCase{"newzealand", 3, 50}, WalkCase{"shako", 3, 50}, WalkCase{"minixiangqi", 3, 50}, WalkCase{"manchu", 3, 50}, WalkCase{"supply", 3, 50}, WalkCase{"chigorin", 3, 50}, WalkCase{"janus", 3, 50}, WalkCase{"placement", 3, 50}, WalkCase{"shouse", 3, 50}, WalkCase{"bughouse", 3, 50}, WalkCase{"hoppelpoppel", 3, 50}, WalkCase{"nightrider", 3, 50}, WalkCase{"kyotoshogi", 3, 50},
                                            WalkCase{"shatar", 3, 50}, WalkCase{"knightmate", 3, 50}),
                          [](const auto& info) { return std::string(info.param.variant); });
 

@@ -123,6 +123,11 @@ bool Position::is_generatable(Move m) const {
            is_empty(to - 2 * up));
       if (!ok) return false;
     } else {
+      // Other pawn-like types must promote on entering the zone as well: the
+      // generator never writes their plain move there.
+      if (v.mandatoryPawnPromotion && has_piece(v.promotion_pawn_types(us), moved) &&
+          v.promotion_region(us).contains(to))
+        return false;
       const bool ok = captures && to != from ? capture_targets(us, moved, from).contains(to)
                                              : quiet_targets(us, moved, from).contains(to);
       if (!ok) return false;

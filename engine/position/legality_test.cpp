@@ -133,7 +133,10 @@ TEST_P(ForeignMoves, ValidityAndLegalityAdmitExactlyTheLegalMoves) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, ForeignMoves,
                          ::testing::Values("chess", "crazyhouse", "shogi", "xiangqi", "janggi", "makruk", "seirawan",
-                                           "giveaway", "atomic", "spartan", "sittuyin", "3check", "grasshopper", "bughouse"),
+                                           "giveaway", "atomic", "spartan", "sittuyin", "3check", "grasshopper", "bughouse", "torpedo",
+                                           "berolina", "pawnback", "petrified", "horde", "placement", "shouse",
+                                           "minixiangqi", "janggimodern", "kyotoshogi", "torishogi", "shako",
+                                           "grand", "ataxx", "clobber", "breakthrough", "snailtrail", "isolation"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
