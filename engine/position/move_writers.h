@@ -123,19 +123,21 @@ inline void add_en_passant_move(const Position& pos, MoveSink& out, Color us, Sq
 inline void add_castling_move(const Position& pos, MoveSink& out, Color us, Square ksq, Square rsq) {
   const Variant& v = *pos.variant;
   const Move base = encode_move(MOVE_CASTLING, ksq, rsq);
-  if (!walling_applies(v, ksq, rsq)) [[likely]] {
-    out.put(base);
-    if (v.seirawanGating) {
-      const Bitboard& gates = pos.currentState->gateSquares[us];
-      if (gates.contains(ksq)) put_gating_copies(pos, out, us, base, ksq);
-      if (gates.contains(rsq)) put_gating_copies(pos, out, us, base, rsq);
-    }
-    return;
-  }
   const bool kingSide = rsq > ksq;
   const Rank rank = us == WHITE ? v.castlingRank : v.maxRank - v.castlingRank;
   const Square kto = square_at(kingSide ? v.castlingKingsideFile : v.castlingQueensideFile, rank);
   const Square rto = kingSide ? kto - 1 : kto + 1;
+  if (!walling_applies(v, ksq, rsq)) [[likely]] {
+    out.put(base);
+    if (v.seirawanGating) {
+      // A gate square that king or rook lands on (possible in shuffled set-ups)
+      // is not free for a gated piece.
+      const Bitboard& gates = pos.currentState->gateSquares[us];
+      for (Square g : {ksq, rsq})
+        if (gates.contains(g) && g != kto && g != rto) put_gating_copies(pos, out, us, base, g);
+    }
+    return;
+  }
   const Bitboard occAfter = (pos.pieces() - square_bb(ksq) - square_bb(rsq)) | square_bb(kto) | square_bb(rto);
   // The arrow of a castling move is shot by the king from where it lands.
   put_wall_copies(pos, out, us, base, ksq, occAfter, piece_type(pos.occupant[ksq]), kto, occAfter);

@@ -395,7 +395,8 @@ ScoredMove* generate_legal_moves(const Position& pos, ScoredMove* list) {
 }
 
 ScoredMove* alloc_move_buffer(std::size_t count) {
-  auto* buffer = static_cast<ScoredMove*>(std::calloc(count, sizeof(ScoredMove)));
+  // Not cleared: generators write the move half, the orderer the score.
+  auto* buffer = static_cast<ScoredMove*>(std::malloc((count ? count : 1) * sizeof(ScoredMove)));
   if (!buffer) {
     std::printf("Error: Failed to allocate memory in heap.");
     std::fflush(stdout);

@@ -80,10 +80,10 @@ class HeapMoveList {
   ScoredMove* last_;
 };
 
-// A zero-filled block of `count` ScoredMove entries from the heap, for users of
-// move buffers outside the search (legality tests, game-end rules). Ends the
-// process with the heap-failure report when the block cannot be had. Release
-// it with free_move_buffer.
+// A block of `count` ScoredMove entries from the heap (contents undefined),
+// for users of move buffers outside the search (legality tests, game-end
+// rules). Ends the process with the heap-failure report when the block cannot
+// be had. Release it with free_move_buffer.
 ScoredMove* alloc_move_buffer(std::size_t count);
 void free_move_buffer(ScoredMove* buffer);
 

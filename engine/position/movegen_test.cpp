@@ -187,6 +187,18 @@ TEST(MoveWriters, GatingAndWallCopies) {
     }
   }
   {
+    SCOPED_TRACE("no piece is gated onto a square the castling rook lands on");
+    VariantPosition vp("seirawan", "4k3/8/8/8/8/8/8/5K1R[HE] w FH - 0 1");
+    ASSERT_TRUE(vp.pos.currentState->gateSquares[WHITE].contains(sq("f1")));
+    int rookSquareCopies = 0;
+    for (Move m : moves_of(generate_non_evasions, vp.pos)) {
+      if (move_type(m) != MOVE_CASTLING || !move_piece_type(m)) continue;
+      EXPECT_NE(second_square(m), sq("f1"));
+      rookSquareCopies += second_square(m) == sq("h1");
+    }
+    EXPECT_EQ(rookSquareCopies, 2);
+  }
+  {
     SCOPED_TRACE("the past rule walls the square just left, and writes no plain move");
     VariantPosition vp("snailtrail", "startpos");
     ASSERT_NE(vp.variant, nullptr);
