@@ -32,6 +32,8 @@ class Cursor {
   bool at_end() const { return pos_ >= text_.size(); }
   // The next character, or '\0' at the end.
   char peek() const { return at_end() ? '\0' : text_[pos_]; }
+  // The character k places ahead, or '\0' past the end.
+  char peek(std::size_t k) const { return pos_ + k < text_.size() ? text_[pos_ + k] : '\0'; }
   char get() { return at_end() ? '\0' : text_[pos_++]; }
   void unget() {
     if (pos_ > 0) --pos_;
@@ -313,16 +315,22 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
   // ---- remaining checks
   if (!sfen && var.checkCounting) {
     in.skip_blanks();
-    char d = in.get();
-    if (in.peek() == '+') {
+    auto count_at = [&](bool digits) {
+      return digits && std::isdigit(static_cast<unsigned char>(in.peek())) ? in.number(CHECK_COUNT_NB)
+                                                                          : in.get() - '0';
+    };
+    std::size_t digits = 0;
+    while (std::isdigit(static_cast<unsigned char>(in.peek(digits)))) ++digits;
+    // Counts of two digits ("10+3") are what the writer gives for ten checks.
+    const bool numeric = digits > 0 && in.peek(digits) == '+';
+    if (numeric || in.peek(1) == '+') {
+      const int white = count_at(numeric);
       in.get();
-      char m = in.get();
-      st->checksLeft[WHITE] = clamp_checks(d - '0');
-      st->checksLeft[BLACK] = clamp_checks(m - '0');
-    } else {
+      const int black = count_at(true);
+      st->checksLeft[WHITE] = clamp_checks(white);
+      st->checksLeft[BLACK] = clamp_checks(black);
+    } else
       st->checksLeft[WHITE] = st->checksLeft[BLACK] = 1;
-      if (d) in.unget();
-    }
   }
 
   // ---- counters

@@ -152,6 +152,7 @@ TEST(Fen, CheckCounts) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, 1},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 3+3 0 1", 3, 3},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 +1+0", 2, 3},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 10+3 0 1", 10, 3},
       // Out-of-range characters are clamped to the key table's range.
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - z+# 0 1", 10, 0},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 +#+z", 10, 0},
@@ -162,6 +163,10 @@ TEST(Fen, CheckCounts) {
     expect_sound(f.pos());
     EXPECT_EQ(f.st().checksLeft[WHITE], c.white);
     EXPECT_EQ(f.st().checksLeft[BLACK], c.black);
+    f.set(f.pos().write_fen());
+    EXPECT_EQ(f.st().checksLeft[WHITE], c.white);
+    EXPECT_EQ(f.st().checksLeft[BLACK], c.black);
+    EXPECT_EQ(f.pos().plyFromStart, 0);
   }
 }
 
