@@ -135,6 +135,11 @@ TEST(MoveGeneration, JanggiPalaceCannonAndKingTargets) {
     EXPECT_EQ(pos.quiet_targets(WHITE, KING, sq("d1")), squares({"d2", "e1", "e2"}));
   }
   {
+    SCOPED_TRACE("a soldier in the enemy palace also steps forward along its diagonal");
+    VariantPosition soldier("janggi", "5k3/9/3P5/9/9/9/9/9/9/3K5 w - - 0 1");
+    EXPECT_EQ(soldier.pos.capture_targets(WHITE, SOLDIER, sq("d8")), squares({"c8", "e8", "d9", "e9"}));
+  }
+  {
     SCOPED_TRACE("a cannon needs a screen that is not a cannon and never takes a cannon");
     VariantPosition cannons("janggi", "4k4/9/9/4c4/9/4C4/9/4C4/9/3K5 w - - 0 1");
     EXPECT_FALSE(cannons.pos.quiet_targets(WHITE, JANGGI_CANNON, sq("e3")) & file_bb(4));
