@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,53 @@ INSTANTIATE_TEST_SUITE_P(Variants, ForeignMoves,
                                            "minixiangqi", "janggimodern", "kyotoshogi", "torishogi", "shako",
                                            "grand", "ataxx", "clobber", "breakthrough", "snailtrail", "isolation"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Every built-in variant, a short random game each: predicted checks match the
+// board, legal moves are generatable, foreign moves are admitted exactly when
+// legal, and the game-end rules answer without trouble at every ply.
+TEST(EveryBuiltinVariant, RulesAgreeWithTheBoard) {
+  init_engine_tables_for_tests();
+  const std::vector<std::string> names = variant_catalogue.list_names();
+  ASSERT_GE(names.size(), 119u);
+  int pliesWalked = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    VariantPosition vp(name, "startpos");
+    ASSERT_NE(vp.variant, nullptr);
+    Position& pos = vp.pos;
+    Walk rng{0x2545F4914F6CDD1DULL};
+    std::vector<Move> seen;
+    for (int ply = 0; ply < 40; ++ply) {
+      Value value;
+      pos.automatic_result(value, ply);
+      pos.claimable_result(value, ply);
+      const HeapMoveList legal(pos);
+      if (legal.empty()) {
+        value = pos.checkers() ? pos.checkmate_result(ply) : pos.stalemate_result(ply);
+        EXPECT_LE(std::abs(value), MATE_VALUE);
+        break;
+      }
+      SCOPED_TRACE(pos.write_fen());
+      for (const ScoredMove& sm : legal) {
+        EXPECT_TRUE(pos.is_generatable(sm.move)) << sm.move;
+        const bool predicted = pos.checks_opponent(sm.move);
+        pos.apply_move(sm.move, vp.states.emplace_back(), true);
+        EXPECT_EQ(predicted, bool(pos.checkers())) << sm.move;
+        pos.retract_move(sm.move);
+        vp.states.pop_back();
+      }
+      for (Move m : seen) EXPECT_EQ(pos.is_generatable(m) && pos.is_legal(m), legal.contains(m)) << m;
+      if (HasFailure()) return;
+      for (const ScoredMove& sm : legal)
+        if (seen.size() < 4000 && std::find(seen.begin(), seen.end(), sm.move) == seen.end()) seen.push_back(sm.move);
+      const Move m = legal.begin()[rng.next(unsigned(legal.size()))].move;
+      pos.apply_move(m, vp.states.emplace_back(), pos.checks_opponent(m));
+      ++pliesWalked;
+    }
+  }
+  // Most games must get going: an empty legal list at the start is a fault.
+  EXPECT_GT(pliesWalked, int(names.size()) * 30);
+}
 
 }  // namespace
 }  // namespace Corvantis
