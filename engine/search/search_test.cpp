@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -179,6 +180,23 @@ TEST_F(SearchTest, FinishedGamesReportTheResult) {
     active_dialect.store(DIALECT_UCI);
     EXPECT_EQ(r.output, std::string(c.xboard) + "\n");
   }
+}
+
+TEST_F(SearchTest, ThinkingLinesFollowTheDialect) {
+  Game g("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  active_dialect.store(DIALECT_XBOARD);
+  SearchResult r = run_search(g, depth_limit(2));
+  active_dialect.store(DIALECT_UCI);
+  // depth, score, centiseconds, nodes, selective depth, speed, tablebase hits, a tab, the line
+  EXPECT_TRUE(std::regex_search(r.output, std::regex("(^|\\n)1 100001 \\d+ \\d+ \\d+ \\d+ 0\t d1d8\\n")))
+      << r.output;
+  EXPECT_EQ(last_line(r.output), "move d1d8");
+
+  Game u("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  r = run_search(u, depth_limit(2));
+  EXPECT_TRUE(std::regex_search(
+      r.output, std::regex("info depth 2 seldepth \\d+ multipv 1 score mate 1 nodes \\d+ nps \\d+ tbhits 0 time \\d+ pv d1d8\\n")))
+      << r.output;
 }
 
 TEST_F(SearchTest, MultiPvReportsEachRootMoveOnce) {
