@@ -121,7 +121,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
     if (std::isdigit(static_cast<unsigned char>(c))) {
       int n = c - '0';
       if (std::isdigit(static_cast<unsigned char>(in.peek()))) n = 10 * n + (in.get() - '0');
-      file += n;
+      file = std::min(file + n, FILE_NB);  // past the last file is all the same
       continue;
     }
     if (c == '/') {
