@@ -184,13 +184,23 @@ TEST(ApplyMove, CapturedPromotedPieceReturnsAsAPawn) {
   Game g("crazyhouse", "4k3/8/8/8/8/8/8/r2Q~K3[] b - - 0 1");
   const std::string before = g.pos().write_fen();
   const Move m = g.find(sq("a1"), sq("d1"));
+  const HashKey predicted = g.pos().predicted_key(m);
   g.play(m);
+  EXPECT_EQ(g.pos().key(), predicted);
   EXPECT_EQ(g.pos().in_hand(BLACK, PAWN), 1);
   EXPECT_EQ(g.pos().in_hand(BLACK, QUEEN), 0);
   EXPECT_EQ(g.pos().key(), g.pos().compute_position_hash());
   g.take_back(m);
   EXPECT_EQ(g.pos().write_fen(), before);
   EXPECT_TRUE(g.pos().promotedSquares.contains(sq("d1")));
+
+  // The prediction of a drop moves the hand count down by one.
+  Game drop("crazyhouse", "4k3/8/8/8/8/8/8/4K3[NN] w - - 0 1");
+  const Move d = drop.find(NO_SQUARE, sq("d4"), MOVE_DROP);
+  const HashKey dropPredicted = drop.pos().predicted_key(d);
+  drop.play(d);
+  EXPECT_EQ(drop.pos().key(), dropPredicted);
+  EXPECT_EQ(drop.pos().in_hand(WHITE, KNIGHT), 1);
 }
 
 TEST(ApplyMove, DropFromAnEmptyHandOwesThePiece) {
