@@ -117,6 +117,14 @@ TEST(Material, PhaseImbalanceAndDefaultScales) {
     EXPECT_EQ(e->defaultScale[BLACK], 0);
   }
   {
+    // A registered scaling function completes the entry without imbalance.
+    EvalPosition p("chess", "k7/2b5/8/P7/8/8/8/R3K3 w - - 0 1");
+    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    EXPECT_NE(e->scaleEndgames[WHITE], nullptr);
+    EXPECT_EQ(e->scaleEndgames[BLACK], nullptr);
+    EXPECT_EQ(e->imbalance, 0);
+  }
+  {
     // A piece in hand: no endgame family, unscaled defaults.
     EvalPosition p("crazyhouse", "8/8/8/4k3/8/8/8/2B1K3[N] w - - 0 1");
     const MaterialCacheEntry* e = probe_material(p.pos, *cache);

@@ -80,8 +80,9 @@ int endgame_family_of(const Position& pos) {
 
 bool is_bare(const Position& pos, Color c) { return !pos.pieces(c).more_than_one(); }
 
-// Chooses the specialised functions; true when an evaluation function was
-// chosen (the entry is then complete).
+// Chooses the specialised functions; true when the entry is complete (an
+// evaluation function or a registered scaling function was found), false
+// when the imbalance is still to be computed.
 bool choose_endgames(const Position& pos, MaterialCacheEntry& e, int family) {
   const Variant& v = *pos.variant;
   Value npmW = pos.non_pawn_material(WHITE), npmB = pos.non_pawn_material(BLACK);
@@ -111,9 +112,10 @@ bool choose_endgames(const Position& pos, MaterialCacheEntry& e, int family) {
         e.valueEndgame = builtin_lone_king(FAMILY_CHESS, BLACK);
         return true;
       }
+      // A registered scaling function settles the entry: no imbalance.
       if (const EndgameBase<ScaleFactor>* f = endgameCatalogue.find_scale(e.key)) {
         e.scaleEndgames[f->attacker] = f;
-        return false;
+        return true;
       }
       for (Color c : {WHITE, BLACK}) {
         Color o = ~c;
