@@ -10,6 +10,7 @@
 // order, not in registration order.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,10 +42,23 @@ class VariantCatalogue {
   // main, before any configuration file is read.
   void register_builtin_variants();
 
-  // The configuration readers (parse_stream, load_file, parse_stream_checked,
-  // check_file) join this class here, defined in a source file of their own.
+  // ---- configuration text (variant_file.cpp)
   // They test contains() before add(), since add() destroys a record whose
-  // name is taken.
+  // name is taken. Every line they write goes to standard error.
+
+  // Adds every section of the text that has no rule conflict and fits the
+  // grid; reports only dropped sections.
+  void parse_stream(std::istream& in);
+  // parse_stream on a file; nothing for "" or "<empty>", "Unable to open
+  // file " + path when it cannot be read.
+  void load_file(const std::string& path);
+  // Reads every section in checking mode, reporting each problem, and removes
+  // again what it added: the catalogue ends as it began. True when no problem
+  // was reported.
+  bool parse_stream_checked(std::istream& in);
+  // parse_stream_checked on a file; false when it cannot be opened.
+  bool check_file(const std::string& path);
+  // ---- end of configuration text
 
  private:
   std::map<std::string, std::unique_ptr<Variant>> records;
