@@ -79,6 +79,11 @@ TEST(GameEnd, AutomaticResults) {
        -MATE_VALUE},
       {"racing kings: black still has its reply", "racingkings", "7K/1k6/8/8/8/8/8/8 b - - 0 1", {}, 0, false, 0},
       {"racing kings: both kings home", "racingkings", "k6K/8/8/8/8/8/8/8 w - - 0 1", {}, 0, true, VALUE_DRAW},
+      {"king of the hill: the white king is on the hill", "kingofthehill", "4k3/8/8/8/4K3/8/8/8 b - - 0 1", {}, 0,
+       true, -MATE_VALUE},
+      {"three-check: the opponent has given its last check", "3check", "4k3/8/8/8/8/8/8/4K3 w - - 3+0 0 1", {}, 0,
+       true, -MATE_VALUE},
+      {"three-check: checks still to give", "3check", "4k3/8/8/8/8/8/8/4K3 w - - 3+1 0 1", {}, 0, false, 0},
       {"chess: nothing ends by itself", "chess", "startpos", {"g1f3", "g8f6"}, 0, false, 0},
   };
   for (const EndCase& c : cases) expect_result(c, true);
