@@ -3,6 +3,7 @@
 #include <istream>
 
 #include "eval/trace.h"
+#include "rules/variant_catalogue.h"
 #include "search/tablebase/tablebase.h"
 
 namespace Corvantis::EngineHooks {
@@ -24,11 +25,11 @@ std::string trace_evaluation(const Position& pos) { return Corvantis::trace_eval
 
 void reset_tablebases(const std::string& path) { Corvantis::reset_tablebases(path); }
 
-// HOOK(variant configuration): no reader yet; files add no variants.
-void load_variant_file(const std::string&) {}
-bool check_variant_file(const std::string&) { return true; }
-void parse_variant_stream(std::istream&) {}
-bool check_variant_stream(std::istream&) { return true; }
+// Variant configuration: the catalogue's readers (rules/variant_file.cpp).
+void load_variant_file(const std::string& fileName) { variant_catalogue.load_file(fileName); }
+bool check_variant_file(const std::string& fileName) { return variant_catalogue.check_file(fileName); }
+void parse_variant_stream(std::istream& in) { variant_catalogue.parse_stream(in); }
+bool check_variant_stream(std::istream& in) { return variant_catalogue.parse_stream_checked(in); }
 
 void init_king_pawn_bitbase() {}
 
