@@ -9,6 +9,7 @@
 #include "eval/evaluation.h"
 #include "eval/material.h"
 #include "eval/trace.h"
+#include "position/movegen.h"
 #include "rules/variant.h"
 
 namespace Corvantis {
@@ -23,6 +24,32 @@ TEST(Evaluate, EveryStartPositionEvaluatesWithinTheLimit) {
     Value v = p.evaluate();
     EXPECT_LE(std::abs(v), EVAL_LIMIT);
     EXPECT_FALSE(trace_evaluation(p.pos).empty());
+  }
+}
+
+// Positions of random legal games of every variant evaluate and trace
+// without fault (drops, walls, promotions, captures to hand included).
+TEST(Evaluate, RandomGamesOfEveryVariantEvaluate) {
+  init_engine_tables_for_tests();
+  for (const std::string& name : variant_catalogue.list_names()) {
+    SCOPED_TRACE(name);
+    EvalPosition p(name, "startpos");
+    ASSERT_NE(p.variant, nullptr);
+    EvalCaches caches;
+    EvalContext ctx{&caches, nullptr};
+    std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+    for (int ply = 0; ply < 60; ++ply) {
+      EXPECT_LE(std::abs(evaluate_position(p.pos, ctx)), EVAL_LIMIT);
+      if (ply % 10 == 9) {
+        EXPECT_FALSE(trace_evaluation(p.pos).empty());
+      }
+      HeapMoveList moves(p.pos);
+      if (moves.empty()) break;
+      seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+      Move m = moves.begin()[seed % moves.size()].move;
+      bool check = p.pos.checks_opponent(m);
+      p.pos.apply_move(m, p.states.emplace_back(), check);
+    }
   }
 }
 
