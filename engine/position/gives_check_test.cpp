@@ -112,5 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Variants, RandomGames,
                                            WalkCase{"shatar", 3, 50}, WalkCase{"knightmate", 3, 50}),
                          [](const auto& info) { return std::string(info.param.variant); });
 
+// A pass leaves the passing king where it stands, so it cannot uncover a
+// cannon behind it; the same king stepping aside does.
+TEST(GivesCheck, PassUncoversNothing) {
+  VariantPosition vp("janggi", "9/4k4/9/9/9/4P4/9/9/4K4/4C4 w - - 0 1");
+  ASSERT_NE(vp.variant, nullptr);
+  const Square e2 = square_at(4, 1), d2 = square_at(3, 1);
+  EXPECT_FALSE(vp.pos.checks_opponent(encode_move(MOVE_SPECIAL, e2, e2)));
+  EXPECT_TRUE(vp.pos.checks_opponent(encode_move(MOVE_NORMAL, e2, d2)));
+}
+
 }  // namespace
 }  // namespace Corvantis
