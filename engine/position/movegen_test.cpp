@@ -171,6 +171,25 @@ TEST(MoveGeneration, DropRegions) {
     EXPECT_FALSE(r & file_bb(4));
     EXPECT_TRUE(r.contains(sq("d5")));
   }
+  {
+    SCOPED_TRACE("anyside: a piece pushed in from an edge slides to the last empty square");
+    VariantPosition base("flipersi", "startpos");
+    ASSERT_NE(base.variant, nullptr);
+    Variant anyside = *base.variant;
+    anyside.enclosingDrop = ENCLOSING_ANYSIDE;
+    anyside.enclosingDropStart = Bitboard();
+    const Bitboard extent = board_extent_of(7, 7);
+    const Bitboard ring = extent & (file_bb(0) | file_bb(7) | rank_bb(0) | rank_bb(7));
+    Position pos;
+    PlyState st;
+    pos.read_fen(&anyside, "8/8/8/8/8/8/8/8[Pp] w - - 0 1", false, &st, nullptr);
+    EXPECT_EQ(pos.piece_drop_region(WHITE, IMMOBILE_PIECE), ring);
+    PlyState st2;
+    pos.read_fen(&anyside, "8/8/8/8/8/8/8/2P5[Pp] w - - 0 1", false, &st2, nullptr);
+    // c1 is taken, so nothing enters file c from below: c8 was only reachable
+    // that way; a piece pushed down file c stops on c2.
+    EXPECT_EQ(pos.piece_drop_region(WHITE, IMMOBILE_PIECE), (ring - squares({"c1", "c8"})) | square_bb(sq("c2")));
+  }
 }
 
 TEST(MoveWriters, GatingAndWallCopies) {
