@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <atomic>
 #include <memory>
 #include <regex>
 #include <string>
@@ -234,6 +235,36 @@ TEST_F(SearchTest, SameSearchFromAClearedStateCountsTheSameNodes) {
   }
   EXPECT_EQ(counts[0], counts[1]);
   EXPECT_GT(counts[0], 1000u);
+}
+
+TEST_F(SearchTest, ThreadCountChangeWaitsForTheRunningSearch) {
+  Game g("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  SearchLimits limits;
+  limits.infinite = 1;
+  limits.startTime = now_ms();
+  testing::internal::CaptureStdout();
+  thread_pool.launch_search(g.pos, g.states, limits);
+  std::atomic<bool> resized{false};
+  std::thread resizer([&resized] {
+    on_threads_changed(3);
+    resized = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(resized.load()) << "the pool must not be rebuilt under a running search";
+  thread_pool.stop_search();
+  resizer.join();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(thread_pool.size(), 3u);
+
+  // Three threads search and vote; the result is still a legal move.
+  Game h("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
+  SearchLimits timed;
+  timed.moveTime = 200;
+  const SearchResult r = run_search(h, timed);
+  Game check("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
+  EXPECT_TRUE(HeapMoveList(check.pos).contains(r.pv[0]));
+  on_threads_changed(1);
+  EXPECT_EQ(thread_pool.size(), 1u);
 }
 
 TEST_F(SearchTest, PerftCountsLeavesPerRootMove) {
