@@ -491,6 +491,31 @@ TEST(Conversation, VariantAndNetworkChangesStopTheSearchFirst) {
   }
 }
 
+TEST(Conversation, VariantDefinitionsFromInputAndEnvironment) {
+  const std::string file = ::testing::TempDir() + "corvantis_env_variants.ini";
+  std::ofstream(file) << "[envchess:chess]\ncastling = false\n";
+  Engine e({}, {"PELLU_CORVANTIS_VARIANT_PATH=" + file});
+  e.line();
+  e.send("load <<END");
+  e.send("[heredocchess:chess]");
+  e.send("castling = false");
+  e.send("END");
+  e.send("check <<");
+  e.send("[checkedchess:chess]");
+  e.send("");
+  e.send("setoption name UCI_Variant value heredocchess");
+  const auto announced = e.line();
+  ASSERT_TRUE(announced);
+  EXPECT_EQ(announced->rfind("info string variant heredocchess files 8 ranks 8 pocket 0 ", 0), 0u) << *announced;
+  e.send("uci");
+  const auto lines = e.until("uciok");
+  const auto variants = lines_beginning(lines, "option name UCI_Variant type combo");
+  ASSERT_EQ(variants.size(), 1u);
+  EXPECT_NE(variants[0].find(" var envchess"), std::string::npos);
+  EXPECT_NE(variants[0].find(" var heredocchess"), std::string::npos);
+  EXPECT_EQ(variants[0].find("checkedchess"), std::string::npos);  // checking adds nothing
+}
+
 TEST(Conversation, BenchReportsOnStandardError) {
   {
     Engine e;
