@@ -67,6 +67,14 @@ bool Position::is_generatable(Move m) const {
   } else {
     // A move from outside may carry any bits; only grid squares index the board.
     if (from >= SQUARE_NB) return false;
+    // A plain pass is written on the king's square (without a king, on the
+    // lowest own piece) whenever the side may pass, also in check. Janggi
+    // table moves are often passes, so they skip the list.
+    if (m == encode_move(MOVE_SPECIAL, from, from) && v.wallingRule == WALLING_NONE && !v.wallOrMove) {
+      const Bitboard own = pieces(us);
+      const Bitboard kings = pieces(us, KING);
+      return (v.can_pass(us) || v.pass_on_stalemate(us)) && own && from == (kings ? lsb(kings) : lsb(own));
+    }
     if (type != MOVE_NORMAL || move_piece_type(m) != NO_PIECE_TYPE) {
       ScratchMoves list;
       list.set_end(st.checkingPieces ? generate_evasions(*this, list.data(), list.limit())
