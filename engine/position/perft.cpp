@@ -1,6 +1,7 @@
 #include "position/perft.h"
 
 #include <memory>
+#include <vector>
 
 #include "position/movegen.h"
 #include "position/position.h"
@@ -9,23 +10,33 @@ namespace Corvantis {
 
 namespace {
 
-// Scratch for one walk: a state and a move list per ply, taken once so the
-// walk itself allocates nothing.
-struct PerftScratch {
-  explicit PerftScratch(int depth)
-      : states(new PlyState[depth > 0 ? depth : 1]()), lists(std::size_t(depth > 0 ? depth : 1)) {
-    for (auto& list : lists) list.reset(new ScoredMove[HEAP_LIST_MOVES]);
+// Scratch for one walk: a state and a move list per ply, each taken the first
+// time the walk reaches that ply and reused afterwards, so the walk itself
+// allocates almost nothing and a huge depth asks for no memory up front.
+class PerftScratch {
+ public:
+  PlyState& state(int ply) {
+    if (states_.size() <= std::size_t(ply)) states_.resize(std::size_t(ply) + 1);
+    if (!states_[ply]) states_[ply].reset(new PlyState());
+    return *states_[ply];
   }
-  std::unique_ptr<PlyState[]> states;
-  std::vector<std::unique_ptr<ScoredMove[]>> lists;
+  ScoredMove* list(int ply) {
+    if (lists_.size() <= std::size_t(ply)) lists_.resize(std::size_t(ply) + 1);
+    if (!lists_[ply]) lists_[ply].reset(new ScoredMove[HEAP_LIST_MOVES]);
+    return lists_[ply].get();
+  }
+
+ private:
+  std::vector<std::unique_ptr<PlyState>> states_;
+  std::vector<std::unique_ptr<ScoredMove[]>> lists_;
 };
 
 std::uint64_t walk(Position& pos, int depth, int ply, PerftScratch& scratch) {
-  ScoredMove* list = scratch.lists[ply].get();
+  ScoredMove* list = scratch.list(ply);
   ScoredMove* end = generate_legal_moves(pos, list, list + HEAP_LIST_MOVES);
   if (depth == 1) return std::uint64_t(end - list);
   std::uint64_t nodes = 0;
-  PlyState& st = scratch.states[ply];
+  PlyState& st = scratch.state(ply);
   for (ScoredMove* it = list; it != end; ++it) {
     pos.apply_move(it->move, st, pos.checks_opponent(it->move));
     nodes += walk(pos, depth - 1, ply + 1, scratch);
@@ -38,21 +49,20 @@ std::uint64_t walk(Position& pos, int depth, int ply, PerftScratch& scratch) {
 
 std::uint64_t perft(Position& pos, int depth) {
   if (depth <= 0) return 1;
-  PerftScratch scratch(depth);
+  PerftScratch scratch;
   return walk(pos, depth, 0, scratch);
 }
 
 std::vector<PerftSplitEntry> perft_split(Position& pos, int depth) {
   std::vector<PerftSplitEntry> entries;
   if (depth <= 0) return entries;
-  PerftScratch scratch(depth);
-  ScoredMove* list = scratch.lists[0].get();
+  PerftScratch scratch;
+  ScoredMove* list = scratch.list(0);
   ScoredMove* end = generate_legal_moves(pos, list, list + HEAP_LIST_MOVES);
-  PlyState& st = scratch.states[0];
   for (ScoredMove* it = list; it != end; ++it) {
     std::uint64_t nodes = 1;
     if (depth > 1) {
-      pos.apply_move(it->move, st, pos.checks_opponent(it->move));
+      pos.apply_move(it->move, scratch.state(0), pos.checks_opponent(it->move));
       nodes = walk(pos, depth - 1, 1, scratch);
       pos.retract_move(it->move);
     }

@@ -74,6 +74,12 @@ TEST(Perft, SplitSumsToTotalInListOrder) {
   EXPECT_EQ(sum, 2039u);
   EXPECT_TRUE(perft_split(vp.pos, 0).empty());
   EXPECT_EQ(perft(vp.pos, 0), 1u);
+
+  // A finished game has no leaves at any depth, and a huge depth costs
+  // nothing up front.
+  VariantPosition mated("chess", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
+  EXPECT_EQ(perft(mated.pos, 2000000000), 0u);
+  EXPECT_TRUE(perft_split(mated.pos, 2000000000).empty());
 }
 
 // The Janggi start is symmetric about the e-file: a move and its mirror
