@@ -176,9 +176,10 @@ void init_time_manager(SearchLimits& limits, Color us, int ply) {
   options.slowMover = std::int64_t(option_number("Slow Mover"));
   options.nodestime = std::int64_t(option_number("nodestime"));
   options.ponder = option_number("Ponder") != 0;
-  PartnerClock partner;
   const Thread* main = thread_pool.empty() ? nullptr : thread_pool.main();
-  partner.twoBoards = main && main->rootPos.variant && main->rootPos.variant->twoBoards;
+  const bool twoBoards = main && main->rootPos.variant && main->rootPos.variant->twoBoards;
+  PartnerClock partner = twoBoards && partner_clock_source ? partner_clock_source() : PartnerClock{};
+  partner.twoBoards = twoBoards;
   time_manager.plan(limits, us, ply, options, partner);
 }
 

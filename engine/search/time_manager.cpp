@@ -9,6 +9,7 @@ namespace Corvantis {
 
 SearchLimits search_limits;
 TimeManager time_manager;
+PartnerClock (*partner_clock_source)() = nullptr;
 
 std::int64_t now_ms() {
   using namespace std::chrono;

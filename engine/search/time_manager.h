@@ -46,6 +46,10 @@ class TimeManager {
 
 extern TimeManager time_manager;
 
+// The bughouse partner's situation, installed by the partner talk; while it
+// is null nothing is known of the partner (its opponent's clock counts as 0).
+extern PartnerClock (*partner_clock_source)();
+
 // Plans the current search from the options ("Move Overhead", "Slow Mover",
 // "nodestime", "Ponder") and the partner state.
 void init_time_manager(SearchLimits& limits, Color us, int ply);
