@@ -13,6 +13,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "rules/variant.h"
+#include "search/move_orderer.h"
 #include "search/option_reads.h"
 #include "search/search_output.h"
 #include "search/tablebase/tablebase.h"
@@ -491,6 +492,25 @@ void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, co
       if ((only.empty() || std::find(only.begin(), only.end(), m) != only.end()) &&
           (banned.empty() || std::find(banned.begin(), banned.end(), m) == banned.end()))
         candidates.emplace_back(m);
+    }
+  }
+
+  // Two-board play with time to spare over the partner's opponent: drops of
+  // pieces not yet in hand become candidates too (the partner may supply them).
+  if (pos.variant->twoBoards && partner_clock_source) {
+    const PartnerClock partner = partner_clock_source();
+    const Color us = pos.side_to_move();
+    if (partner.partnerOpponentTime && limits.time[us] - partner.partnerOpponentTime > 1000 &&
+        !pos.variant->unlimitedHand) {
+      MoveBufferPool& pool = move_buffer_pool();
+      ScoredMove* buf = pool.take_buffer();
+      ScoredMove* end = pos.checkers() ? generate_evasions(pos, buf, buf + MAX_LIST_MOVES)
+                                       : generate_quiets(pos, buf, buf + MAX_LIST_MOVES);
+      for (ScoredMove* m = buf; m < end; ++m)
+        if (move_type(m->move) == MOVE_DROP && pos.in_hand(us, hand_piece_type(m->move)) <= 0 &&
+            pos.is_legal(m->move))
+          candidates.emplace_back(m->move);
+      pool.give_back();
     }
   }
 
