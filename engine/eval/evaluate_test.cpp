@@ -269,6 +269,35 @@ TEST(EvalCaches, JanggiKingCoverDependsOnThePositionAlone) {
   }
 }
 
+// The row of a traced evaluation, with caches of its own.
+Score traced_row(const Position& pos, int row, Color c) {
+  EvalCaches caches;
+  EvalContext ctx{&caches, nullptr};
+  Evaluation<Trace::TRACE> evaluation(pos, ctx);
+  evaluation.classical_value();
+  return Trace::TermTable[row][c];
+}
+
+TEST(VariantTerms, FlagRaceAndCheckCount) {
+  // The king already stands in the hill.
+  EvalPosition hill("kingofthehill", "4k3/8/8/8/4K3/8/8/8 w - - 0 1");
+  EXPECT_EQ(traced_row(hill.pos, Trace::TERM_VARIANT, WHITE), make_score(4000, 4000));
+
+  // Remaining checks r: (3600 / r^2, 1000 / r^2).
+  EvalPosition checks("3check", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 +0+0");
+  struct Case {
+    int left;
+    Score term;
+  };
+  for (const Case& c : {Case{5, make_score(144, 40)}, Case{1, make_score(3600, 1000)}}) {
+    checks.pos.currentState->checksLeft[WHITE] = c.left;
+    EXPECT_EQ(traced_row(checks.pos, Trace::TERM_VARIANT, WHITE), c.term);
+  }
+  // Chess has none of these rules.
+  EvalPosition chess("chess", "startpos");
+  EXPECT_EQ(traced_row(chess.pos, Trace::TERM_VARIANT, WHITE), 0);
+}
+
 TEST(Evaluate, ResultIsClampedAndMultipleOfSixteenBeforeHandBonus) {
   // A huge material lead in a variant without specialised endgames.
   EvalPosition p("kingofthehill", "qqqqkqqq/qqqqqqqq/8/8/8/8/8/4K3 b - - 0 1");
