@@ -127,6 +127,15 @@ TEST_F(SearchTest, DepthLimitEndsAfterThatIteration) {
   EXPECT_EQ(r.output.find("info depth 4 "), std::string::npos);
 }
 
+TEST_F(SearchTest, MateLimitStopsOnceTheMateIsFound) {
+  Game g("7k/8/5K2/8/8/8/8/6R1 w - - 0 1");
+  SearchLimits limits;
+  limits.mate = 2;
+  const SearchResult r = run_search(g, limits);
+  EXPECT_EQ(r.score, MATE_VALUE - 3);
+  EXPECT_LE(r.completedDepth, 4);
+}
+
 TEST_F(SearchTest, NodeLimitStopsSoonAfterTheCount) {
   Game g("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   SearchLimits limits;
@@ -209,6 +218,18 @@ TEST_F(SearchTest, MultiPvReportsEachRootMoveOnce) {
   EXPECT_NE(r.output.find("info depth 4 seldepth"), std::string::npos);
   EXPECT_NE(r.output.find(" multipv 2 "), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(" multipv 3 "), std::string::npos) << r.output;
+}
+
+TEST_F(SearchTest, WeakenedPlayReportsOneLineAndPlaysALegalMove) {
+  option_table["Skill Level"].assign("0");
+  Game g("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
+  const SearchResult r = run_search(g, depth_limit(4));
+  option_table["Skill Level"].assign("20");
+  EXPECT_EQ(r.output.find(" multipv 2 "), std::string::npos) << "four lines searched, one reported";
+  Game check("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
+  EXPECT_TRUE(HeapMoveList(check.pos).contains(r.pv[0]));
+  EXPECT_EQ(last_line(r.output), "bestmove " + format_move(check.pos, r.pv[0]) +
+                                     (r.pv.size() > 1 ? " ponder " + format_move(check.pos, r.pv[1]) : ""));
 }
 
 TEST_F(SearchTest, SearchMovesAndBanMovesRestrictTheRoot) {

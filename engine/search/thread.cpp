@@ -444,8 +444,15 @@ void MainThread::search() {
   }
 
   std::string line = "bestmove " + format_move(rootPos, first.pv[0]);
-  if (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos))
-    line += " ponder " + format_move(best->rootPos, first.pv[1]);
+  if (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos)) {
+    // The reply is written as it is played: after the best move (castling
+    // text depends on the position).
+    Position& p = best->rootPos;
+    PlyState st{};
+    p.apply_move(first.pv[0], st, p.checks_opponent(first.pv[0]));
+    line += " ponder " + format_move(p, first.pv[1]);
+    p.retract_move(first.pv[0]);
+  }
   print_locked(line);
 }
 
