@@ -95,6 +95,9 @@ TEST(GameEnd, ClaimableResults) {
   twoDances.insert(twoDances.end(), knightDance.begin(), knightDance.end());
   // The white rook checks on every move while the black king steps back and forth.
   const std::vector<std::string> checks = {"a9a10", "e10e9", "a10a9", "e9e10", "a9a10", "e10e9", "a10a9", "e9e10"};
+  // The white rook attacks the loose cannon on every move while the cannon
+  // steps back and forth.
+  const std::vector<std::string> chase = {"a9a8", "c8c9", "a8a9", "c9c8", "a9a8", "c8c9", "a8a9", "c9c8"};
   const EndCase cases[] = {
       {"threefold repetition", "chess", "startpos", twoDances, 0, true, VALUE_DRAW},
       {"twofold at the root is not yet a repetition", "chess", "startpos", knightDance, 0, false, 0},
@@ -108,6 +111,8 @@ TEST(GameEnd, ClaimableResults) {
       // loses for Han, valued as a win at this distance from the root.
       {"janggimodern repeated moves", "janggimodern", "startpos",
        {"@e2", "h10g8", "@e2", "g8h10", "@e2", "h10g8", "@e2", "g8h10"}, 3, true, MATE_VALUE - 3},
+      {"xiangqi perpetual chase loses", "xiangqi", "4k4/R8/2c6/9/9/9/9/9/9/3K5 w - - 0 1", chase, 0, true,
+       -MATE_VALUE},
       {"xiangqi perpetual check loses", "xiangqi", "4k4/R8/9/9/9/9/9/9/9/3K5 w - - 0 1", checks, 0, true,
        -MATE_VALUE},
   };
