@@ -168,6 +168,7 @@ TEST(GameEnd, ValuesWithoutLegalMoves) {
       {"chess", "k7/8/1Q6/8/8/8/8/7K b - - 0 1", false, VALUE_DRAW},
       {"giveaway", "8/8/8/8/8/p7/P7/8 b - - 0 1", false, MATE_VALUE - 3},
       {"xiangqi", "3k5/R8/4R4/9/9/9/9/9/9/4K4 b - - 0 1", false, 3 - MATE_VALUE},
+      {"janggi", "3k5/9/9/9/9/9/9/9/9/3RRK3 b - - 0 1", true, 3 - MATE_VALUE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
