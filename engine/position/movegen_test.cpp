@@ -223,6 +223,26 @@ TEST(MoveWriters, GatingAndWallCopies) {
     EXPECT_EQ(rookSquareCopies, 2);
   }
   {
+    SCOPED_TRACE("edge: walls go on the board's outer ring or next to a wall");
+    VariantPosition base("snailtrail", "startpos");
+    ASSERT_NE(base.variant, nullptr);
+    Variant edge = *base.variant;
+    edge.wallingRule = WALLING_EDGE;
+    Position pos;
+    PlyState st;
+    pos.read_fen(&edge, "6p/7/7/7/7/6*/P6 w - - 0 1", false, &st, nullptr);
+    ASSERT_TRUE(st.wallSet.contains(sq("g2")));
+    std::vector<Move> toB2;
+    for (Move m : moves_of(generate_non_evasions, pos))
+      if (to_square(m) == sq("b2")) toB2.push_back(m);
+    // The 24 ring squares of the 7 x 7 board without g7 (Black's piece) and the
+    // wall g2, plus f2 next to the wall; a1 is empty once the piece has left.
+    EXPECT_EQ(toB2.size(), 23u);
+    EXPECT_TRUE(has(toB2, normal("a1", "b2") + sq("f2") * 16777216));
+    EXPECT_TRUE(has(toB2, normal("a1", "b2") + sq("a1") * 16777216));
+    EXPECT_FALSE(has(toB2, normal("a1", "b2") + sq("c3") * 16777216));
+  }
+  {
     SCOPED_TRACE("the past rule walls the square just left, and writes no plain move");
     VariantPosition vp("snailtrail", "startpos");
     ASSERT_NE(vp.variant, nullptr);
