@@ -110,9 +110,10 @@ TEST_F(SearchTest, FindsShortMatesInSeveralVariants) {
     use_variant(c.variant);
     Game g(c.fen);
     const SearchResult r = run_search(g, depth_limit(c.depth));
-    if (getenv("SEARCH_DEBUG")) std::cerr << r.output << " nodes " << r.nodes << "\n";
     ASSERT_GT(r.score, MATE_IN_MAX_PLY) << c.variant << " " << c.fen << "\n" << r.output;
-    if (c.plies) EXPECT_EQ(r.score, MATE_VALUE - c.plies) << c.variant;
+    if (c.plies) {
+      EXPECT_EQ(r.score, MATE_VALUE - c.plies) << c.variant;
+    }
     ASSERT_EQ(int(r.pv.size()), MATE_VALUE - r.score) << c.variant;
     expect_line_wins(c, r.pv);
     EXPECT_EQ(last_line(r.output).rfind("bestmove ", 0), 0u) << r.output;
