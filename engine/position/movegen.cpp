@@ -9,6 +9,7 @@
 // scores.
 #include "position/movegen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -396,7 +397,8 @@ ScoredMove* generate_legal_moves(const Position& pos, ScoredMove* list) {
 
 ScoredMove* alloc_move_buffer(std::size_t count) {
   // Not cleared: generators write the move half, the orderer the score.
-  auto* buffer = static_cast<ScoredMove*>(std::malloc((count ? count : 1) * sizeof(ScoredMove)));
+  const bool fits = count <= SIZE_MAX / sizeof(ScoredMove);
+  auto* buffer = fits ? static_cast<ScoredMove*>(std::malloc((count ? count : 1) * sizeof(ScoredMove))) : nullptr;
   if (!buffer) {
     std::printf("Error: Failed to allocate memory in heap.");
     std::fflush(stdout);

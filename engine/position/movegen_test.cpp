@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,10 @@ TEST(LegalMoves, HeapListAndDecidedGames) {
   VariantPosition hill("kingofthehill", "k7/8/8/8/3K4/8/8/8 b - - 0 1");
   EXPECT_TRUE(HeapMoveList(hill.pos).empty());
   EXPECT_FALSE(moves_of(generate_non_evasions, hill.pos).empty());
+}
+
+TEST(LegalMovesDeathTest, HeapFailureEndsTheProcess) {
+  EXPECT_EXIT(alloc_move_buffer(SIZE_MAX / 2), ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
