@@ -51,7 +51,9 @@ void expect_result(const EndCase& c, bool automatic) {
   Value value = VALUE_NONE;
   const bool ends = automatic ? vp.pos.automatic_result(value, c.ply) : vp.pos.claimable_result(value, c.ply);
   EXPECT_EQ(ends, c.ends);
-  if (c.ends && ends) EXPECT_EQ(value, c.value);
+  if (c.ends && ends) {
+    EXPECT_EQ(value, c.value);
+  }
 }
 
 TEST(GameEnd, AutomaticResults) {

@@ -101,7 +101,9 @@ TEST(Legality, KnownAnswers) {
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
     EXPECT_EQ(vp.pos.is_generatable(c.move), c.generatable);
-    if (c.generatable) EXPECT_EQ(vp.pos.is_legal(c.move), c.legal);
+    if (c.generatable) {
+      EXPECT_EQ(vp.pos.is_legal(c.move), c.legal);
+    }
     const HeapMoveList legal(vp.pos);
     EXPECT_EQ(legal.contains(c.move), c.generatable && c.legal);
   }
