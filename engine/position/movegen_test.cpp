@@ -293,6 +293,22 @@ TEST(LegalMoves, HeapListAndDecidedGames) {
   EXPECT_FALSE(moves_of(generate_non_evasions, hill.pos).empty());
 }
 
+// A two-board side may drop a piece it does not hold, owed by the partner
+// board, but only where it checks; the legal list never keeps such drops.
+TEST(LegalMoves, TwoBoardDropsOnCredit) {
+  VariantPosition vp("bughouse", "4k3/8/8/8/8/8/8/4K3[] w - - 0 1");
+  ASSERT_NE(vp.variant, nullptr);
+  int drops = 0;
+  for (Move m : moves_of(generate_quiets, vp.pos)) {
+    if (move_type(m) != MOVE_DROP) continue;
+    ++drops;
+    EXPECT_TRUE(vp.pos.currentState->checkingSquares[move_piece_type(m)].contains(to_square(m))) << m;
+  }
+  // pawn d7 f7, knight 4 squares, bishop 7, rook 13, queen 20
+  EXPECT_EQ(drops, 46);
+  for (const ScoredMove& sm : HeapMoveList(vp.pos)) EXPECT_NE(move_type(sm.move), MOVE_DROP);
+}
+
 TEST(LegalMovesDeathTest, HeapFailureEndsTheProcess) {
   EXPECT_EXIT(alloc_move_buffer(SIZE_MAX / 2), ::testing::ExitedWithCode(1), "");
 }
