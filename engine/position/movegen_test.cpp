@@ -289,8 +289,8 @@ TEST(LegalMoves, HeapListAndDecidedGames) {
 
   // Generated a2a3 a2a4 Kg1 Kg2 Kh2; Kg1 walks into the bishop, and the last
   // entry takes its place.
-  VariantPosition pinned("chess", "k7/8/8/2b5/8/8/P7/7K w - - 0 1");
-  HeapMoveList filtered(pinned.pos);
+  VariantPosition bishop("chess", "k7/8/8/2b5/8/8/P7/7K w - - 0 1");
+  HeapMoveList filtered(bishop.pos);
   std::vector<Move> got;
   for (const ScoredMove& sm : filtered) got.push_back(sm.move);
   EXPECT_EQ(got, (std::vector<Move>{normal("a2", "a3"), normal("a2", "a4"), normal("h1", "h2"), normal("h1", "g2")}));
