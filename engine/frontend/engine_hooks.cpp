@@ -2,6 +2,8 @@
 
 #include <istream>
 
+#include "eval/nnue/network.h"
+#include "eval/nnue/selection.h"
 #include "eval/trace.h"
 #include "rules/variant_catalogue.h"
 #include "search/tablebase/tablebase.h"
@@ -10,16 +12,15 @@ namespace Corvantis::EngineHooks {
 
 std::string default_network_name() {
 #ifdef CORVANTIS_EMBEDDED_NETWORK
-  return "janggi-9991472750de.nnue";
+  return Eval::NNUE::DEFAULT_NETWORK_NAME;
 #else
   return "<empty>";
 #endif
 }
 
-// HOOK(network): no network code yet; the classical evaluation is used.
-void init_network() {}
-void verify_network() {}
-void save_network(const std::string&) {}
+void init_network() { Eval::NNUE::init(); }
+void verify_network() { Eval::NNUE::verify_network(); }
+void save_network(const std::string& fileName) { Eval::NNUE::save_network(fileName); }
 
 std::string trace_evaluation(const Position& pos) { return Corvantis::trace_evaluation(pos); }
 

@@ -1,0 +1,130 @@
+#include "eval/nnue/selection.h"
+
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+
+#include "eval/evaluate.h"
+#include "eval/nnue/evaluate_network.h"
+#include "eval/nnue/network.h"
+#include "frontend/dialect.h"
+#include "frontend/options.h"
+#include "rules/variant.h"
+#include "rules/variant_catalogue.h"
+#include "system/output_lock.h"
+#include "system/program_paths.h"
+
+namespace Corvantis::Eval::NNUE {
+
+namespace {
+
+bool enabled = false;
+std::string loadedName = "None";
+const Variant* selectedVariant = nullptr;
+
+// A read-only stream buffer over bytes in memory, seekable so the loader can
+// check the length before it reads.
+class MemoryBuffer : public std::streambuf {
+ public:
+  MemoryBuffer(const unsigned char* data, std::size_t size) {
+    char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
+    setg(begin, begin, begin + size);
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+    const off_type target = base + off;
+    if (target < 0 || target > egptr() - eback()) return pos_type(off_type(-1));
+    setg(eback(), eback() + target, egptr());
+    return pos_type(target);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+};
+
+bool load_from_file(const std::string& entry, const std::string& path, const Variant& v) {
+  std::ifstream in(path, std::ios::binary);
+  return in && load_network(entry, in, v);
+}
+
+bool load_embedded(const std::string& entry, const Variant& v) {
+  if (entry != DEFAULT_NETWORK_NAME || embedded_network_size() == 0) return false;
+  MemoryBuffer buffer(embedded_network_data(), embedded_network_size());
+  std::istream in(&buffer);
+  return load_network(entry, in, v);
+}
+
+void install_hooks() {
+  NetworkHooks hooks;
+  hooks.enabled = &network_enabled;
+  hooks.evaluate = &evaluate_network;
+  hooks.trace = &trace_network;
+  set_network_hooks(hooks);
+}
+
+}  // namespace
+
+bool network_enabled() { return enabled; }
+const std::string& loaded_network_name() { return loadedName; }
+const Variant* network_variant() { return selectedVariant; }
+
+bool entry_matches(const std::string& entry, const std::string& variantName, const std::string& alias) {
+  const std::size_t slash = entry.find_last_of("\\/");
+  const std::string base = slash == std::string::npos ? entry : entry.substr(slash + 1);
+  return (!variantName.empty() && base.rfind(variantName, 0) == 0) || (!alias.empty() && base.rfind(alias, 0) == 0);
+}
+
+void init() {
+  install_hooks();
+  enabled = option_table["Use NNUE"].as_number() != 0;
+  if (!enabled) return;  // the network in memory stays for a later switch back
+  enabled = false;
+
+  const std::string files = option_table["EvalFile"].as_text();
+  const std::string variantName = option_table["UCI_Variant"].as_text();
+  const Variant* v = variant_catalogue.find(variantName);
+  if (!v) return;
+
+  std::string entry;
+  bool found = false;
+  std::stringstream entries(files);
+  for (std::string e; std::getline(entries, e, ';');)
+    if (entry_matches(e, variantName, v->networkNameAlias)) {
+      entry = e;
+      found = true;
+      break;
+    }
+  if (!found) return;
+  selectedVariant = v;
+
+  // Already in memory, read for this layout: nothing to read.
+  const NetworkParameters& net = network();
+  if (network_loaded() && loadedName == entry && net.name == entry && net.featureCount == v->networkFeatureCount) {
+    enabled = true;
+    return;
+  }
+  if (v->networkFeatureCount > MAX_FEATURE_ROWS) {
+    write_line("info string ERROR: the network layout of variant " + variantName +
+               " is too large; the classical evaluation is used");
+    return;
+  }
+  if (load_embedded(entry, *v) || load_from_file(entry, entry, *v) ||
+      load_from_file(entry, ProgramPaths::program_directory() + entry, *v)) {
+    loadedName = entry;
+    enabled = true;
+    return;
+  }
+  // The previous network (if any) is untouched; this variant goes classical.
+  write_line("info string ERROR: network file " + entry +
+             " could not be loaded (missing or not a network for this variant); the classical evaluation is used");
+}
+
+void verify_network() {
+  if (active_dialect.load(std::memory_order_relaxed) == DIALECT_XBOARD) return;
+  write_line(enabled ? "info string NNUE evaluation using " + loadedName + " enabled"
+                     : std::string("info string classical evaluation enabled"));
+}
+
+}  // namespace Corvantis::Eval::NNUE

@@ -1,0 +1,50 @@
+// Which network the engine uses, and the check before every search.
+//
+// Design note. The selection state is process-wide and written only by
+// init() on the command thread (start-up and changes of "Use NNUE",
+// "EvalFile" and "UCI_Variant"); search threads read it without locks.
+// network_enabled means a network was matched to the current variant AND is
+// in memory for it: a matched file that cannot be loaded does not stop the
+// engine; the position is evaluated classically and one warning is printed.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+namespace Corvantis {
+struct Variant;
+}
+
+namespace Corvantis::Eval::NNUE {
+
+// The network inside the embedded build, and its pseudo-directory.
+inline constexpr const char* DEFAULT_NETWORK_NAME = "janggi-9991472750de.nnue";
+inline constexpr const char* INTERNAL_DIRECTORY = "<internal>";
+
+// Whether the network evaluates positions of the current variant.
+bool network_enabled();
+// The "EvalFile" entry whose file was last loaded ("None" before any).
+const std::string& loaded_network_name();
+// The variant the network was last selected for (null before any).
+const Variant* network_variant();
+
+// The bytes of the network built into the program (empty outside the
+// embedded build).
+const unsigned char* embedded_network_data();
+std::size_t embedded_network_size();
+
+// Chooses the network for the current options and loads it when it is not
+// in memory yet. A failed load keeps the previous network, turns the
+// network off for the variant and prints one warning line.
+void init();
+
+// At every search start and on the UCI "eval": outside XBoard, one
+// "info string" line naming the evaluation in use.
+void verify_network();
+
+// Whether the base name of an "EvalFile" entry selects the variant (its name
+// or its network alias as prefix, exact letter case).
+bool entry_matches(const std::string& entry, const std::string& variantName, const std::string& alias);
+
+}  // namespace Corvantis::Eval::NNUE
