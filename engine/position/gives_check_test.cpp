@@ -88,6 +88,7 @@ TEST_P(RandomGames, PredictedChecksAndCheckInfoMatchTheBoard) {
       EXPECT_EQ(a.specialCheckPieces, b.specialCheckPieces);
       EXPECT_EQ(a.facingKings, b.facingKings);
       EXPECT_EQ(a.positionHash, b.positionHash);
+      for (PieceType t = ALL_PIECES; t < PIECE_TYPE_NB; ++t) EXPECT_EQ(pos.pieces(t), copy.pieces(t)) << "type " << t;
 
       const Move m = moves[rng.next(unsigned(moves.size()))];
       PlyState& st = vp.states.emplace_back();
@@ -120,6 +121,23 @@ TEST(GivesCheck, PassUncoversNothing) {
   const Square e2 = square_at(4, 1), d2 = square_at(3, 1);
   EXPECT_FALSE(vp.pos.checks_opponent(encode_move(MOVE_SPECIAL, e2, e2)));
   EXPECT_TRUE(vp.pos.checks_opponent(encode_move(MOVE_NORMAL, e2, d2)));
+}
+
+// A sittuyin pawn promoting where it stands leaves only the new piece there.
+TEST(GivesCheck, PromotionInPlaceKeepsTheBoardExact) {
+  VariantPosition vp("sittuyin", "k7/8/8/4P3/8/8/8/K7[] w - - 0 1");
+  ASSERT_NE(vp.variant, nullptr);
+  const Square e5 = square_at(4, 4);
+  const Move promote = encode_move(MOVE_PROMOTION, e5, e5, FERS);
+  ASSERT_TRUE(HeapMoveList(vp.pos).contains(promote));
+  const std::string before = vp.pos.write_fen();
+  vp.pos.apply_move(promote, vp.states.emplace_back(), vp.pos.checks_opponent(promote));
+  EXPECT_FALSE(vp.pos.pieces(PAWN));
+  EXPECT_EQ(vp.pos.pieces(WHITE, FERS), square_bb(e5));
+  EXPECT_EQ(vp.pos.pieces(), vp.pos.pieces(WHITE) | vp.pos.pieces(BLACK));
+  vp.pos.retract_move(promote);
+  EXPECT_EQ(vp.pos.write_fen(), before);
+  EXPECT_EQ(vp.pos.pieces(WHITE, PAWN), square_bb(e5));
 }
 
 }  // namespace
