@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -60,6 +61,15 @@ SearchLimits depth_limit(int d) {
   SearchLimits l;
   l.depth = d;
   return l;
+}
+
+// The output without the "info string" line that names the evaluation.
+std::string without_info_strings(const std::string& text) {
+  std::string out, line;
+  std::istringstream in(text);
+  while (std::getline(in, line))
+    if (line.rfind("info string ", 0) != 0) out += line + "\n";
+  return out;
 }
 
 std::string last_line(const std::string& text) {
@@ -184,7 +194,7 @@ TEST_F(SearchTest, FinishedGamesReportTheResult) {
   for (const Case& c : cases) {
     Game g(c.fen);
     SearchResult r = run_search(g, depth_limit(5));
-    EXPECT_EQ(r.output, std::string(c.uci) + "\n");
+    EXPECT_EQ(without_info_strings(r.output), std::string(c.uci) + "\n");
     active_dialect.store(DIALECT_XBOARD);
     Game x(c.fen);
     r = run_search(x, depth_limit(5));
