@@ -273,7 +273,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     if (var.castlingDroppedPiece) gain_castling_rights_by_drop(piece_type(pc), to, k);
   } else if (type == MOVE_CASTLING) {
     // done above
-  } else if (st->isPass)
+  } else if (st->isPass || from == to)  // a pass, or a promotion in place
     set_entry(0, pc, NO_PIECE, 0, from, to);
   else {
     set_entry(0, pc, NO_PIECE, 0, from, to);
