@@ -11,6 +11,7 @@
 #include "position/movegen.h"
 #include "position/test_position.h"
 #include "rules/variant.h"
+#include "rules/variant_catalogue.h"
 
 namespace Corvantis {
 namespace {
@@ -70,6 +71,64 @@ TEST(MoveGeneration, CapturesAndQuietsMakeTheNonEvasions) {
     std::sort(split.begin(), split.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(split, all);
+  }
+}
+
+// Along random games of every built-in variant: out of check, captures and
+// quiets together are the non-evasions and the quiet checks are quiets; in
+// check, the evasions keep every legal move of the full list.
+TEST(MoveGeneration, KindsAgreeAlongRandomGames) {
+  init_engine_tables_for_tests();
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  auto next = [&seed] {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    return seed;
+  };
+  auto sorted = [](std::vector<Move> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (const std::string& name : variant_catalogue.list_names()) {
+    SCOPED_TRACE(name);
+    VariantPosition vp(name, "startpos");
+    Position& pos = vp.pos;
+    auto legal_of = [&pos](const std::vector<Move>& moves) {
+      std::vector<Move> kept;
+      for (Move m : moves)
+        if ((move_type(m) != MOVE_DROP || pos.variant->unlimitedHand || pos.in_hand(pos.activeColor, hand_piece_type(m)) > 0) &&
+            pos.is_legal(m))
+          kept.push_back(m);
+      return kept;
+    };
+    for (int ply = 0; ply < 60; ++ply) {
+      SCOPED_TRACE(pos.write_fen());
+      HeapMoveList legal(pos);
+      if (legal.empty()) break;
+      const std::vector<Move> all = moves_of(generate_non_evasions, pos);
+      if (!pos.checkers()) {
+        std::vector<Move> split = moves_of(generate_captures, pos);
+        split.erase(std::remove_if(split.begin(), split.end(),
+                                   [](Move m) { return move_type(m) == MOVE_SPECIAL && ((m >> 7) & 0x7F) == (m & 0x7F); }),
+                    split.end());
+        for (Move m : moves_of(generate_quiets, pos))
+          if (move_type(m) != MOVE_DROP || pos.variant->unlimitedHand || pos.in_hand(pos.activeColor, hand_piece_type(m)) > 0)
+            split.push_back(m);
+        EXPECT_EQ(sorted(split), sorted(all));
+        const std::vector<Move> quiets = moves_of(generate_quiets, pos);
+        for (Move m : moves_of(generate_quiet_checks, pos)) EXPECT_TRUE(has(quiets, m)) << m;
+      } else {
+        // Castling out of check is never generated, so the legality test
+        // does not look at the king's own square.
+        std::vector<Move> withoutCastling = all;
+        if (pos.count(pos.activeColor, KING))
+          withoutCastling.erase(std::remove_if(withoutCastling.begin(), withoutCastling.end(),
+                                               [](Move m) { return move_type(m) == MOVE_CASTLING; }),
+                                withoutCastling.end());
+        EXPECT_EQ(sorted(legal_of(moves_of(generate_evasions, pos))), sorted(legal_of(withoutCastling)));
+      }
+      const Move m = legal.begin()[next() % legal.size()].move;
+      pos.apply_move(m, vp.states.emplace_back(), pos.checks_opponent(m));
+    }
   }
 }
 
