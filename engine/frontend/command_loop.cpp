@@ -11,6 +11,7 @@
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
 #include "frontend/uci_commands.h"
+#include "frontend/xboard_session.h"
 #include "search/thread_pool.h"
 #include "system/debug_counters.h"
 #include "system/identity.h"
@@ -34,9 +35,15 @@ namespace {
 // Set by "go": the last search has no limit that would end it by itself.
 bool lastSearchUnbounded = false;
 
-// HOOK(xboard): the XBoard front end takes every other line in DIALECT_XBOARD;
-// until it exists such lines are dropped.
-void xboard_command(const std::string&) {}
+// In DIALECT_XBOARD every other line goes to the XBoard session: the first
+// word and everything after it.
+void xboard_command(const std::string& line) {
+  const std::size_t begin = line.find_first_not_of(" \t");
+  if (begin == std::string::npos) return;
+  const std::size_t end = line.find_first_of(" \t", begin);
+  const std::string word = line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  xboard_session().handle_command(word, end == std::string::npos ? std::string() : line.substr(end));
+}
 
 void reply_to_dialect_word(const std::string& word) {
   std::string text = "id name " + engine_identity(true, false) + "\n" + list_options(option_table) + "\n" + word +

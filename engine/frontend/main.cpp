@@ -11,6 +11,7 @@
 #include "frontend/options.h"
 #include "frontend/tuning.h"
 #include "frontend/uci_commands.h"
+#include "frontend/xboard_session.h"
 #include "position/hash_keys.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
@@ -52,8 +53,11 @@ int main(int argc, char* argv[]) {
 
   command_loop(argc, argv);
 
+  // No pondering thread may outlive the pool it starts searches on.
+  shutdown_xboard_session();
   thread_pool.set_thread_count(0);
   variant_catalogue.clear();
   PieceCatalogue::clear();
+  delete_xboard_session();
   return 0;
 }

@@ -1,0 +1,157 @@
+#include "frontend/partner.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "frontend/dialect.h"
+#include "position/position.h"
+#include "rules/variant.h"
+#include "search/thread_pool.h"
+#include "search/time_manager.h"
+#include "system/output_lock.h"
+
+namespace Corvantis {
+
+PartnerLink partner_link;
+
+namespace {
+
+// Centiseconds in the next word, as milliseconds; 0 when there is no number.
+std::int64_t read_clock_ms(std::istream& words) {
+  std::string word;
+  if (!(words >> word)) return 0;
+  std::int64_t cs = 0;
+  const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), cs);
+  if (ec != std::errc() || ptr != word.data() + word.size()) return 0;
+  if (cs > INT64_MAX / 10 || cs < INT64_MIN / 10) return 0;
+  return cs * 10;
+}
+
+PartnerClock partner_clock() {
+  PartnerClock c;
+  c.partnerDead = partner_link.partnerIsDead.load();
+  c.partnerAskedFast = partner_link.partnerAsksFast.load();
+  c.partnerOpponentTime = partner_link.partnerOpponentTime.load();
+  return c;
+}
+
+void tell_help(const PartnerLink& link, const std::string& topic) {
+  auto say = [&link](const char* text) { link.tell_human_partner(text); };
+  if (topic.empty()) {
+    say("I listen to the commands help, sit, go, move, fast, slow, dead, x, time, and otim.");
+    say("Tell 'help sit', etc. for details.");
+  } else if (topic == "sit") {
+    say("After receiving 'sit', I stop moving. Also see 'go'.");
+  } else if (topic == "go") {
+    say("After receiving 'go', I will no longer sit.");
+  } else if (topic == "move") {
+    say("After receiving 'move', I will move immediately.");
+    say("If you specify a valid move, e.g., 'move e2e4', I will play it.");
+  } else if (topic == "fast") {
+    say("After receiving 'fast', I will play fast.");
+  } else if (topic == "slow") {
+    say("After receiving 'slow', I will play at normal speed.");
+  } else if (topic == "dead") {
+    say("After receiving 'dead', I assume you are dead and I play fast.");
+  } else if (topic == "x") {
+    say("After receiving 'x', I assume I can play normally again.");
+  } else if (topic == "time") {
+    say("'time' together with your time in centiseconds allows me to consider your time.");
+    say("E.g., 'time 1000' for 10 seconds.");
+  } else if (topic == "otim") {
+    say("'otim' together with your opponent's time in centiseconds allows me to consider his time.");
+  }
+}
+
+}  // namespace
+
+void PartnerLink::reset() {
+  partnerAsksFast.store(false);
+  partnerAsksSit.store(false);
+  partnerIsDead.store(false);
+  toldDead.store(false);
+  askedSitMating.store(false);
+  toldFast.store(false);
+  askedSitLosing.store(false);
+  partnerTime.store(0);
+  partnerOpponentTime.store(0);
+}
+
+void PartnerLink::handle_partner(const std::string& rest) {
+  std::istringstream words(rest);
+  std::string name;
+  if (words >> name)
+    tell_partner(std::string("partner ") + PARTNER_ENGINE_NAME + " is an engine. Ask it 'help' for supported commands.");
+  else
+    partnerIsEngine.store(false);
+}
+
+void PartnerLink::handle_ptell(const std::string& rest, const Position& pos) {
+  std::istringstream words(rest);
+  std::string w;
+  words >> w;
+  if (w == "partner") {
+    std::string name;
+    if (words >> name && name == PARTNER_ENGINE_NAME) partnerIsEngine.store(true);
+    return;
+  }
+  if (w == "help") {
+    std::string topic;
+    words >> topic;
+    tell_help(*this, topic);
+    return;
+  }
+  if (!pos.variant || !pos.variant->twoBoards) return;
+
+  if (w == "sit") {
+    // An engine partner cannot make us sit while we asked it to sit because
+    // we mate: both would wait for each other.
+    if (!(partnerIsEngine.load() && askedSitMating.load())) partnerAsksSit.store(true);
+    tell_human_partner("I sit, tell me 'go' to continue");
+  } else if (w == "go") {
+    partnerAsksSit.store(false);
+    thread_pool.stop.store(true);
+  } else if (w == "move") {
+    std::string text;
+    if (!(words >> text)) {
+      thread_pool.stop.store(true);
+      return;
+    }
+    const Move m = parse_move_text(pos, text);
+    if (m != NO_MOVE && !thread_pool.abortPrint.exchange(true))
+      requestedMove.store(m);
+    else
+      tell_human_partner("sorry, not possible");
+  } else if (w == "fast") {
+    partnerAsksFast.store(true);
+    tell_human_partner("I play fast, tell me 'slow' to play normally again");
+  } else if (w == "slow") {
+    partnerAsksFast.store(false);
+    tell_human_partner("I play at normal speed again.");
+  } else if (w == "dead") {
+    partnerIsDead.store(true);
+    tell_human_partner("I play fast, tell me 'x' if you are no longer dead.");
+  } else if (w == "x") {
+    partnerIsDead.store(false);
+    partnerAsksSit.store(false);
+    tell_human_partner("I play normally again");
+  } else if (w == "time") {
+    partnerTime.store(read_clock_ms(words));
+  } else if (w == "otim") {
+    partnerOpponentTime.store(read_clock_ms(words));
+  }
+}
+
+void PartnerLink::tell_partner(const std::string& text) { write_line("tellics ptell " + text); }
+
+void PartnerLink::tell_engine_partner(const std::string& text) const {
+  if (partnerIsEngine.load()) tell_partner(text);
+}
+
+void PartnerLink::tell_human_partner(const std::string& text) const {
+  if (!partnerIsEngine.load()) tell_partner(text);
+}
+
+void install_partner_clock_source() { partner_clock_source = partner_clock; }
+
+}  // namespace Corvantis
