@@ -179,21 +179,18 @@ void handle_setoption(std::istream& words) {
   write_line("No such option: " + name);
 }
 
-void handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream& input) {
+bool handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream& input) {
   std::string argument;
   words >> std::ws;
   std::getline(words, argument);
 
   if (argument.rfind("<<", 0) != 0) {
     const std::size_t last = argument.find_last_not_of(" \t");
-    if (last == std::string::npos) return;
+    if (last == std::string::npos) return true;
     argument.erase(last + 1);
-    if (mode == LOAD_PLAIN) {
-      if (EngineOption* o = option_table.find("VariantPath")) o->assign(argument);
-    } else {
-      EngineHooks::check_variant_file(argument);
-    }
-    return;
+    if (mode == LOAD_CHECK) return EngineHooks::check_variant_file(argument);
+    if (EngineOption* o = option_table.find("VariantPath")) o->assign(argument);
+    return true;
   }
 
   std::istringstream rest(argument.substr(2));
@@ -206,12 +203,10 @@ void handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream
     text += line + "\n";
   }
   std::istringstream definitions(text);
-  if (mode == LOAD_PLAIN) {
-    EngineHooks::parse_variant_stream(definitions);
-    if (EngineOption* o = option_table.find("UCI_Variant")) o->set_value_list(variant_catalogue.list_names());
-  } else {
-    EngineHooks::check_variant_stream(definitions);
-  }
+  if (mode == LOAD_CHECK) return EngineHooks::check_variant_stream(definitions);
+  EngineHooks::parse_variant_stream(definitions);
+  if (EngineOption* o = option_table.find("UCI_Variant")) o->set_value_list(variant_catalogue.list_names());
+  return true;
 }
 
 void handle_eval(const Position& pos) {

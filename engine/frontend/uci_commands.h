@@ -38,8 +38,9 @@ void handle_setoption(std::istream& words);
 enum VariantLoadMode : int { LOAD_PLAIN = 0, LOAD_CHECK = 1 };
 
 // "load"/"check": a file name, or "<<" and an end marker followed by lines
-// read from `input` (standard input in the engine).
-void handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream& input);
+// read from `input` (standard input in the engine). False when a check
+// reported a problem (or could not open its file); true otherwise.
+bool handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream& input);
 
 // "eval": the evaluation report of a copy of the position.
 void handle_eval(const Position& pos);
