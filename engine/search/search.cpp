@@ -14,6 +14,7 @@
 #include "eval/piece_values.h"
 #include "frontend/dialect.h"
 #include "position/movegen.h"
+#include "position/perft.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/move_orderer.h"
@@ -666,20 +667,9 @@ Value search_quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, 
 }
 
 std::uint64_t count_perft_leaves(Position& pos, int depth) {
-  std::uint64_t total = 0;
-  const HeapMoveList moves(pos);
-  for (const ScoredMove& sm : moves) {
-    PlyState st{};
-    pos.apply_move(sm.move, st, pos.checks_opponent(sm.move));
-    if (depth == 2) {
-      const HeapMoveList replies(pos);
-      total += replies.size();
-    } else {
-      total += count_perft_leaves(pos, depth - 1);
-    }
-    pos.retract_move(sm.move);
-  }
-  return total;
+  // The shared perft walk keeps one move buffer per ply for the whole walk
+  // instead of taking a heap list at every node.
+  return perft(pos, depth);
 }
 
 }  // namespace Corvantis
