@@ -2,6 +2,7 @@
 //
 //   match_runner --engine1 CMD --engine2 CMD [--variant janggi] [--games 200]
 //                [--tc 10+0.1 | --movetime MS | --nodes N | --depth N]
+//                [--tc1 BASE+INC] [--tc2 BASE+INC]   (time odds)
 //                [--option1 Name=Value]... [--option2 Name=Value]...
 //                [--concurrency K] [--random-plies 8] [--seed 1]
 //                [--max-plies 600] [--margin MS] [--pgn-moves]
@@ -46,6 +47,7 @@ namespace {
 struct EngineSpec {
   std::string command;
   std::vector<std::string> options;  // "Name=Value"
+  int baseMs = -1, incMs = -1;       // own time control (time odds); -1: the match's
 };
 
 struct Settings {
@@ -128,7 +130,12 @@ GameResult play_game(const Settings& s, const std::string& openingFen, const std
     pos.apply_move(m, states.back(), pos.checks_opponent(m));
   }
 
-  long long clock[2] = {s.baseMs, s.baseMs};  // by colour
+  // Clocks and increments by colour, from the time control of the engine
+  // that plays that colour.
+  const EngineSpec& w = s.engines[whiteEngine];
+  const EngineSpec& b = s.engines[1 - whiteEngine];
+  long long clock[2] = {w.baseMs >= 0 ? w.baseMs : s.baseMs, b.baseMs >= 0 ? b.baseMs : s.baseMs};
+  const long long inc[2] = {w.incMs >= 0 ? w.incMs : s.incMs, b.incMs >= 0 ? b.incMs : s.incMs};
   bool timed = s.movetimeMs == 0 && s.nodes == 0 && s.depth == 0;
   for (int ply = int(openingMoves.size());; ++ply) {
     Value result;
@@ -151,7 +158,7 @@ GameResult play_game(const Settings& s, const std::string& openingFen, const std
     else if (s.depth) go = "go depth " + std::to_string(s.depth);
     else
       go = "go wtime " + std::to_string(clock[WHITE]) + " btime " + std::to_string(clock[BLACK]) + " winc " +
-           std::to_string(s.incMs) + " binc " + std::to_string(s.incMs);
+           std::to_string(inc[WHITE]) + " binc " + std::to_string(inc[BLACK]);
     e.send("position fen " + openingFen + (moveText.empty() ? "" : " moves " + moveText));
     auto start = Clock::now();
     e.send(go);
@@ -174,7 +181,7 @@ GameResult play_game(const Settings& s, const std::string& openingFen, const std
     if (timed) {
       clock[us] -= used;
       if (clock[us] < -s.marginMs) return {loss, who + " lost on time", moveText};
-      clock[us] += s.incMs;
+      clock[us] += inc[us];
     }
     std::string text = best;
     Move m = parse_move_text(pos, text);
@@ -230,7 +237,7 @@ bool parse_tc(const std::string& text, int& baseMs, int& incMs) {
 
 int usage() {
   std::cerr << "usage: match_runner --engine1 CMD --engine2 CMD [--variant V] [--games N]\n"
-               "       [--tc BASE+INC | --movetime MS | --nodes N | --depth N]\n"
+               "       [--tc BASE+INC | --movetime MS | --nodes N | --depth N] [--tc1 B+I] [--tc2 B+I]\n"
                "       [--option1 Name=Value]... [--option2 Name=Value]... [--concurrency K]\n"
                "       [--random-plies N] [--seed S] [--max-plies N] [--margin MS] [--pgn-moves]\n";
   return 2;
@@ -260,6 +267,9 @@ int main(int argc, char* argv[]) {
       else if (a == "--games") s.games = std::stoi(next());
       else if (a == "--tc") {
         if (!parse_tc(next(), s.baseMs, s.incMs)) throw std::invalid_argument(a);
+      } else if (a == "--tc1" || a == "--tc2") {
+        EngineSpec& e = s.engines[a == "--tc1" ? 0 : 1];
+        if (!parse_tc(next(), e.baseMs, e.incMs)) throw std::invalid_argument(a);
       } else if (a == "--movetime") s.movetimeMs = std::stoi(next());
       else if (a == "--nodes") s.nodes = std::stoll(next());
       else if (a == "--depth") s.depth = std::stoi(next());
