@@ -34,6 +34,8 @@ namespace {
 
 // Set by "go": the last search has no limit that would end it by itself.
 bool lastSearchUnbounded = false;
+// Set by "check": the last check reported a problem.
+bool lastCheckFailed = false;
 
 // In DIALECT_XBOARD every other line goes to the XBoard session: the first
 // word and everything after it.
@@ -188,7 +190,7 @@ bool execute_command(const std::string& line) {
     words >> file;
     EngineHooks::save_network(file);
   } else if (word == "load" || word == "check") {
-    handle_variant_load(words, word == "load" ? LOAD_PLAIN : LOAD_CHECK, std::cin);
+    lastCheckFailed = !handle_variant_load(words, word == "load" ? LOAD_PLAIN : LOAD_CHECK, std::cin);
   } else if (word == "fen" || word == "startpos") {
     const EngineOption* variant = option_table.find("UCI_Variant");
     if (active_dialect.load() == DIALECT_UCI && variant && variant->matches("chess")) {
@@ -206,7 +208,7 @@ bool execute_command(const std::string& line) {
   return true;
 }
 
-void command_loop(int argc, const char* const* argv) {
+int command_loop(int argc, const char* const* argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) line += std::string(argv[i]) + " ";
 
@@ -225,7 +227,8 @@ void command_loop(int argc, const char* const* argv) {
       // The program ends after a command given as arguments; a search that
       // would never end by itself is stopped so that shutdown can finish.
       if (word == "go" && lastSearchUnbounded) thread_pool.stop_search();
-      return;
+      // A check run from the command line tells a script by its exit status.
+      return word == "check" && lastCheckFailed ? 1 : 0;
     }
   }
 
@@ -235,6 +238,7 @@ void command_loop(int argc, const char* const* argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     running = execute_command(line);
   }
+  return 0;
 }
 
 }  // namespace Corvantis

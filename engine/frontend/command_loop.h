@@ -25,8 +25,9 @@ struct CommandGame {
 CommandGame& command_game();
 
 // Runs the command line (when there are arguments) and then standard input
-// until "quit" or end of input.
-void command_loop(int argc, const char* const* argv);
+// until "quit" or end of input. Returns the program's exit status: 1 after a
+// "check" given as arguments that reported a problem, else 0.
+int command_loop(int argc, const char* const* argv);
 
 // Runs one command line. Returns false when the loop is to end ("quit").
 bool execute_command(const std::string& line);

@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
   CommandGame& game = command_game();
   set_start_position(game.position, game.states);
 
-  command_loop(argc, argv);
+  const int status = command_loop(argc, argv);
 
   // No pondering thread may outlive the pool it starts searches on.
   shutdown_xboard_session();
@@ -59,5 +59,5 @@ int main(int argc, char* argv[]) {
   variant_catalogue.clear();
   PieceCatalogue::clear();
   delete_xboard_session();
-  return 0;
+  return status;
 }
