@@ -83,11 +83,15 @@ int feature_refresh_cost(const Position& pos) {
 
 bool feature_needs_refresh(const PlyState& st, Color perspective, const Position& pos) {
   const Variant& v = *pos.variant;
+  const FeatureAccumulator& r = st.featureSums;
   // Records cut short at their capacity cannot be replayed.
-  if (st.featureSums.changedCount > FeatureAccumulator::MAX_CHANGED) return true;
-  return (st.featureSums.changedCount > 0 &&
-          st.featureSums.changedPiece[0] == make_piece(perspective, v.networkKingType)) ||
-         v.flipEnclosedPieces != EnclosingRule(0);
+  if (r.changedCount > FeatureAccumulator::MAX_CHANGED || v.flipEnclosedPieces != EnclosingRule(0)) return true;
+  // Every feature hangs on the own king's bucket: when that king moved, or
+  // was blown off the board, no old row is valid any more.
+  const Piece king = make_piece(perspective, v.networkKingType);
+  for (int i = 0; i < r.changedCount; ++i)
+    if (r.changedPiece[i] == king) return true;
+  return false;
 }
 
 }  // namespace Corvantis::Eval::NNUE

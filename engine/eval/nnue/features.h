@@ -73,7 +73,8 @@ void append_changed_features(Square kingSquare, const PlyState& st, Color perspe
 int feature_update_cost(const PlyState& st);
 int feature_refresh_cost(const Position& pos);
 // Whether the move recorded in st forbids an incremental update (the
-// perspective's own network king moved, or pieces get flipped).
+// perspective's own network king moved or left the board, or pieces get
+// flipped).
 bool feature_needs_refresh(const PlyState& st, Color perspective, const Position& pos);
 
 }  // namespace Corvantis::Eval::NNUE

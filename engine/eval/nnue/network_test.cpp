@@ -1,0 +1,245 @@
+// The network file: loading, saving, refusing broken files, choosing the
+// network for the variant and exporting it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "eval/nnue/network.h"
+#include "eval/nnue/selection.h"
+#include "eval/nnue/test_network.h"
+#include "frontend/options.h"
+#include "rules/variant.h"
+#include "search/test_engine.h"
+
+namespace Corvantis::Eval::NNUE {
+namespace {
+
+namespace fs = std::filesystem;
+using Corvantis::Testing::start_engine;
+
+const Variant& janggi() {
+  start_engine();
+  return *variant_catalogue.find("janggi");
+}
+
+bool load_bytes(const std::string& bytes, const std::string& name = "net.nnue") {
+  std::istringstream in(bytes);
+  return load_network(name, in, janggi());
+}
+
+// A stream that cannot seek, as a pipe would be: the loader cannot learn
+// the length up front and must still stop at the end.
+class ForwardOnly : public std::streambuf {
+ public:
+  explicit ForwardOnly(const std::string& s) : data_(s) {
+    char* p = data_.data();
+    setg(p, p, p + data_.size());
+  }
+
+ private:
+  std::string data_;
+};
+
+bool load_forward_only(const std::string& bytes) {
+  ForwardOnly buf(bytes);
+  std::istream in(&buf);
+  return load_network("pipe.nnue", in, janggi());
+}
+
+std::string with_u32(std::string bytes, std::size_t at, std::uint32_t v) {
+  for (int b = 0; b < 4; ++b) bytes[at + b] = char((v >> (8 * b)) & 0xFF);
+  return bytes;
+}
+
+TEST(NetworkFile, LoadedNetworkSavesBackByteForByte) {
+  for (const std::string& description : {std::string("a description of eighty bytes or so"), std::string()}) {
+    const std::string bytes = Testing::random_network_bytes(10530, 1, description);
+    ASSERT_EQ(bytes.size(), network_file_size(10530, description.size()));
+    ASSERT_TRUE(load_bytes(bytes));
+    EXPECT_EQ(network().description, description);
+    EXPECT_TRUE(Testing::saved_network_bytes() == bytes) << "saved copy differs";
+  }
+}
+
+TEST(NetworkFile, BrokenFilesAreRefusedAndThePreviousNetworkStays) {
+  const std::string good = Testing::random_network_bytes(10530, 2);
+  ASSERT_TRUE(load_bytes(good, "good.nnue"));
+  const std::size_t afterDescription = 12 + std::string("test net").size();
+  const std::size_t firstBucket = afterDescription + 4 + 2 * 512 + 10530u * (1024 + 32);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"one byte more", good + '\0'},
+      {"last byte missing", good.substr(0, good.size() - 1)},
+      {"version 0x7AF32F21", with_u32(good, 0, 0x7AF32F21)},
+      {"wrong network hash", with_u32(good, 4, 0x3C103E73)},
+      {"description length past the end", with_u32(good, 8, 0xFFFFFFF0u)},
+      {"description length one too long", with_u32(good, 8, 9)},
+      {"wrong input-layer hash", with_u32(good, afterDescription, 0)},
+      {"wrong bucket hash", with_u32(good, firstBucket, 0x633376CB)},
+      {"made for another feature count", Testing::random_network_bytes(10529, 2)},
+      {"empty", std::string()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(load_bytes(c.bytes, "bad.nnue")) << c.what;
+    EXPECT_FALSE(load_forward_only(c.bytes)) << c.what << " (unseekable stream)";
+    EXPECT_EQ(network().name, "good.nnue") << c.what;
+  }
+  EXPECT_TRUE(Testing::saved_network_bytes() == good) << "a refused load changed the network";
+}
+
+TEST(NetworkFile, RandomTruncationsAndHeaderDamageNeverLoadOrCrash) {
+  const std::string good = Testing::random_network_bytes(10530, 3);
+  std::mt19937_64 rng(17);
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t cut = rng() % good.size();
+    EXPECT_FALSE(load_bytes(good.substr(0, cut))) << "cut at " << cut;
+    if (i % 4 == 0) {
+      EXPECT_FALSE(load_forward_only(good.substr(0, cut))) << "cut at " << cut;
+    }
+  }
+  // Any change to the first 24 bytes breaks a constant or the length.
+  for (std::size_t at = 0; at < 24; ++at) {
+    if (at >= 12 && at < 20) continue;  // description text: any bytes are fine
+    std::string bad = good;
+    bad[at] = char(bad[at] ^ (1 + rng() % 255));
+    EXPECT_FALSE(load_bytes(bad)) << "byte " << at;
+  }
+}
+
+TEST(NetworkFile, LayoutsLargerThanTheInputBlockAreRefused) {
+  Variant big = janggi();
+  big.networkFeatureCount = MAX_FEATURE_ROWS + 1;
+  std::istringstream in(Testing::random_network_bytes(10, 4));
+  EXPECT_FALSE(load_network("big.nnue", in, big));
+}
+
+TEST(NetworkSelection, EntriesMatchByBaseNamePrefixWithExactCase) {
+  struct Case {
+    const char* entry;
+    const char* variant;
+    const char* alias;
+    bool matches;
+  } cases[] = {
+      {"janggi-9991472750de.nnue", "janggi", "", true},
+      {"nets/janggi-big.nnue", "janggi", "", true},
+      {"C:\\nets\\janggi-big.nnue", "janggi", "", true},
+      {"janggicasual-x.nnue", "janggi", "", true},
+      {"janggi-9991472750de.nnue", "janggimodern", "janggi", true},
+      {"Janggi-x.nnue", "janggi", "", false},
+      {"janggi/xiangqi-a.nnue", "janggi", "", false},
+      {"xiangqi-a.nnue", "janggi", "", false},
+      {"<empty>", "janggi", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(entry_matches(c.entry, c.variant, c.alias), c.matches) << c.entry;
+}
+
+struct SelectionFixture : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / "corvantis_nnue_selection";
+  void SetUp() override {
+    start_engine();
+    fs::create_directories(dir);
+    std::ofstream(dir / "janggi-a.nnue", std::ios::binary) << Testing::random_network_bytes(10530, 7);
+    std::ofstream(dir / "janggi-b.nnue", std::ios::binary) << Testing::random_network_bytes(10530, 8);
+    std::ofstream(dir / "janggi-broken.nnue", std::ios::binary) << "not a network";
+  }
+  void TearDown() override {
+    option_table["Use NNUE"].replace_default("true");
+    option_table["EvalFile"].replace_default("<empty>");
+    Corvantis::Testing::use_variant("chess");
+    fs::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  static void set(const char* option, const std::string& value) { option_table[option].replace_default(value); }
+};
+
+TEST_F(SelectionFixture, TheMatchingFileIsLoadedAndAFailedLoadKeepsThePreviousNetwork) {
+  set("EvalFile", "xiangqi-a.nnue;" + path("janggi-a.nnue"));
+  ::testing::internal::CaptureStdout();
+  Corvantis::Testing::use_variant("janggi");
+  EXPECT_TRUE(network_enabled());
+  EXPECT_EQ(loaded_network_name(), path("janggi-a.nnue"));
+  const std::string first = Testing::saved_network_bytes();
+
+  // A missing file and a broken one: one warning each, classical evaluation,
+  // the network in memory untouched.
+  for (const char* bad : {"janggi-missing.nnue", "janggi-broken.nnue"}) {
+    set("EvalFile", path(bad));
+    EXPECT_FALSE(network_enabled()) << bad;
+    EXPECT_EQ(loaded_network_name(), path("janggi-a.nnue")) << bad;
+    EXPECT_TRUE(Testing::saved_network_bytes() == first) << bad;
+  }
+  const std::string warnings = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
+  EXPECT_NE(warnings.find("info string ERROR: network file " + path("janggi-missing.nnue")), std::string::npos);
+
+  // A name that merely contains the loaded one is not that network.
+  set("EvalFile", path("janggi-a.nnue") + ".bak");
+  EXPECT_FALSE(network_enabled());
+
+  // Back to the loaded entry: no reading needed, the network is on again.
+  set("EvalFile", path("janggi-a.nnue"));
+  EXPECT_TRUE(network_enabled());
+  set("EvalFile", path("janggi-b.nnue"));
+  EXPECT_TRUE(network_enabled());
+  EXPECT_FALSE(Testing::saved_network_bytes() == first);
+
+  // Off keeps the network; another variant without a matching entry is classical.
+  set("Use NNUE", "false");
+  EXPECT_FALSE(network_enabled());
+  EXPECT_EQ(loaded_network_name(), path("janggi-b.nnue"));
+  set("Use NNUE", "true");
+  EXPECT_TRUE(network_enabled());
+  Corvantis::Testing::use_variant("xiangqi");
+  EXPECT_FALSE(network_enabled());
+}
+
+TEST_F(SelectionFixture, VerificationNamesTheEvaluationInUse) {
+  set("EvalFile", path("janggi-a.nnue"));
+  Corvantis::Testing::use_variant("janggi");
+  ::testing::internal::CaptureStdout();
+  verify_network();
+  set("Use NNUE", "false");
+  verify_network();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "info string NNUE evaluation using " + path("janggi-a.nnue") +
+                " enabled\ninfo string classical evaluation enabled\n");
+}
+
+TEST_F(SelectionFixture, ExportWritesTheNetworkOnlyWhereItMay) {
+  set("EvalFile", path("janggi-a.nnue"));
+  Corvantis::Testing::use_variant("janggi");
+  const fs::path out = dir / "out.nnue";
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(save_network(""));  // a file network needs a name to be exported
+  EXPECT_TRUE(save_network(out.string()));
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said,
+            "Failed to export a net. A non-embedded net can only be saved if the filename is specified\n"
+            "Network saved successfully to " + out.string() + "\n");
+  EXPECT_FALSE(fs::exists(fs::current_path() / DEFAULT_NETWORK_NAME) && said.empty());
+  std::ifstream a(path("janggi-a.nnue"), std::ios::binary), b(out, std::ios::binary);
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_TRUE(sa.str() == sb.str()) << "exported file differs from the loaded one";
+
+  // Nothing in memory: no file is touched.
+  release_network();
+  std::ofstream(out, std::ios::trunc) << "keep";
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(save_network(out.string()));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Failed to export a net\n");
+  std::ifstream kept(out);
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "keep");
+}
+
+}  // namespace
+}  // namespace Corvantis::Eval::NNUE
