@@ -196,6 +196,14 @@ XBoardSession::StopOutcome XBoardSession::stop_search(Lock& lock, bool abort, bo
   return out;
 }
 
+void XBoardSession::await_engine_move(Lock& lock) {
+  // The main search thread claims the abort flag just before it prints its
+  // move and plays the move right after: a command that comes after the
+  // "move" line must see the game with that move on it.
+  while (playing_ && thread_pool.abortPrint.load() && main_thread_searching())
+    engineMoved_.wait_for(lock, std::chrono::milliseconds(1));
+}
+
 void XBoardSession::start_search(const SearchLimits& limits, bool ponder) {
   if (thread_pool.empty() || shuttingDown_.load()) return;
   reclaim_states();
@@ -253,6 +261,7 @@ void XBoardSession::on_engine_move(Move best, Move ponder) {
   play_move(best);
   playing_ = false;
   if (ponder != NO_MOVE && option_on("Ponder")) ponderMove_.store(ponder);
+  engineMoved_.notify_all();
 }
 
 void XBoardSession::on_main_thread_idle() {
@@ -312,6 +321,7 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     return;
 
   Lock lock(mutex_);
+  await_engine_move(lock);
   if (word == "protover") {
     announce_features();
   } else if (word == "lift") {

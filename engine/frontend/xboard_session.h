@@ -82,6 +82,9 @@ class XBoardSession {
   StopOutcome stop_search(Lock& lock, bool abort, bool keepPendingPonder = false);
   // Starts a search of the game on the pool (lock held, no search running).
   void start_search(const SearchLimits& limits, bool ponder);
+  // Waits (letting go of the lock) while a game search that has printed its
+  // move has yet to play it on the game.
+  void await_engine_move(Lock& lock);
   void start_game_search();
   void start_analysis_search();
   // Starts pondering on the pending ponder move (lock held, pool idle).
@@ -113,6 +116,7 @@ class XBoardSession {
   CommandGame& game_;
   mutable std::mutex mutex_;
   std::condition_variable threadsDone_;
+  std::condition_variable engineMoved_;
 
   bool playing_ = false;
   std::atomic<Move> ponderMove_{NO_MOVE};
