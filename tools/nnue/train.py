@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""Trains the engine's network on self-play records and writes it in the
+engine's network file format.
+
+Architecture (fixed by the engine): a feature transformer of N features to
+512 lanes shared by both perspectives, 8 material weights per feature, and
+8 bucket networks (1024 -> 16 -> 32 -> 1) chosen by the piece count.
+
+The float model is built so that quantisation is a plain scaling:
+  lanes      = round(127 * a)        inputs clamp(a, 0, 1)    <-> lane clamp 0..127
+  layer 1/2  = round(64 * w), biases round(127 * 64 * b)      (s >> 6 gives 127 * h)
+  layer 3    = round(16 / 127 * w), bias round(16 * b)         (p / 16 engine units)
+  material   = round(32 * m)                                   ((mu - mt) / 2 / 16)
+Weights of layers 1 and 2 are held within +-1 (+-64 quantised) so every SIMD
+partial sum of four products stays inside 16 bits and all builds agree;
+feature-transformer weights and biases are held within +-2 (+-254), so 32
+active rows can never wrap a 16-bit lane.
+
+Records come from corvantis_datagen (see datagen.cpp for the layout).
+
+  train.py --data 'DIR/*.bin' --features 10530 --out janggi.nnue [--epochs N]
+           [--minutes M] [--threads T] [--seed S]
+"""
+
+import argparse
+import glob
+import math
+import struct
+import sys
+import time
+
+import numpy as np
+import torch
+import torch.nn as nn
+
+RECORD = np.dtype([
+    ("score", "<i2"), ("result", "i1"), ("stm", "u1"), ("pieces", "u1"),
+    ("count_us", "u1"), ("count_them", "u1"), ("zero", "u1"), ("scale", "<u2"),
+    ("zero2", "<u2"), ("us", "<u2", (32,)), ("them", "<u2", (32,)),
+])
+assert RECORD.itemsize == 140
+
+LANES, BUCKETS, L1, L2 = 512, 8, 16, 32
+VERSION, NET_HASH, INPUT_HASH, BUCKET_HASH = 0x7AF32F20, 0x3C103E72, 0x5F2348B8, 0x633376CA
+START_PIECES = 32  # Janggi's start position
+EVAL_SCALE = 600.0  # engine units per logistic unit (about 2.9 pawns)
+
+
+def load_records(pattern):
+    files = sorted(glob.glob(pattern))
+    if not files:
+        sys.exit("no data files match " + pattern)
+    parts = []
+    for f in files:
+        raw = np.fromfile(f, dtype=np.uint8)
+        usable = len(raw) - len(raw) % RECORD.itemsize  # a writer may still be mid-record
+        parts.append(raw[:usable].view(RECORD))
+    return np.concatenate(parts)
+
+
+class Network(nn.Module):
+    def __init__(self, features):
+        super().__init__()
+        self.features = features
+        # Row `features` is the zero row that pads unused slots.
+        self.ft = nn.EmbeddingBag(features + 1, LANES, mode="sum", padding_idx=features)
+        self.ft_bias = nn.Parameter(torch.full((LANES,), 0.1))
+        self.psqt = nn.EmbeddingBag(features + 1, BUCKETS, mode="sum", padding_idx=features)
+        self.l1 = nn.Parameter(torch.randn(BUCKETS * L1, 2 * LANES) * (1.0 / math.sqrt(2 * LANES)))
+        self.b1 = nn.Parameter(torch.zeros(BUCKETS * L1))
+        self.l2 = nn.Parameter(torch.randn(BUCKETS, L2, L1) * (1.0 / math.sqrt(L1)))
+        self.b2 = nn.Parameter(torch.zeros(BUCKETS, L2))
+        self.l3 = nn.Parameter(torch.randn(BUCKETS, L2) * 60.0)
+        self.b3 = nn.Parameter(torch.zeros(BUCKETS))
+        with torch.no_grad():
+            self.ft.weight.normal_(0.0, 0.05)
+            self.ft.weight[features].zero_()
+            self.psqt.weight.zero_()
+
+    def clip(self):
+        with torch.no_grad():
+            self.ft.weight.clamp_(-2.0, 2.0)
+            self.ft_bias.clamp_(-2.0, 2.0)
+            self.l1.clamp_(-1.0, 1.0)
+            self.l2.clamp_(-1.0, 1.0)
+            self.l3.clamp_(-1000.0, 1000.0)
+
+    def forward(self, us, them, bucket):
+        a_us = self.ft(us) + self.ft_bias
+        a_them = self.ft(them) + self.ft_bias
+        x = torch.cat([a_us, a_them], dim=1).clamp(0.0, 1.0)
+        h1 = (x @ self.l1.t() + self.b1).view(-1, BUCKETS, L1).clamp(0.0, 1.0)
+        h2 = (torch.einsum("nbi,boi->nbo", h1, self.l2) + self.b2).clamp(0.0, 1.0)
+        out = (h2 * self.l3).sum(-1) + self.b3  # (n, buckets), engine units
+        material = self.psqt(us) - self.psqt(them)
+        index = bucket.view(-1, 1)
+        return out.gather(1, index).squeeze(1) + material.gather(1, index).squeeze(1)
+
+
+def tensors(records, features):
+    def slots(a):
+        a = a.astype(np.int64)
+        a[a == 0xFFFF] = features
+        return torch.from_numpy(a)
+
+    pieces = records["pieces"].astype(np.int64)
+    bucket = np.clip((pieces * 8 - 8) // START_PIECES, 0, 7)
+    return (slots(records["us"]), slots(records["them"]), torch.from_numpy(bucket),
+            torch.from_numpy(records["scale"].astype(np.float32)),
+            torch.from_numpy(records["score"].astype(np.float32)),
+            torch.from_numpy(records["result"].astype(np.float32)))
+
+
+def loss_of(model, batch, lam):
+    us, them, bucket, scale, score, result = batch
+    predicted = model(us, them, bucket) * scale / 1024.0
+    target = lam * torch.sigmoid(score / EVAL_SCALE) + (1.0 - lam) * (result + 1.0) / 2.0
+    return ((torch.sigmoid(predicted / EVAL_SCALE) - target) ** 2).mean()
+
+
+def quantise(model, description):
+    n = model.features
+    def q(t, scale, lo, hi):
+        return np.clip(np.rint(t.detach().numpy().astype(np.float64) * scale), lo, hi)
+
+    out = bytearray()
+    desc = description.encode()
+    out += struct.pack("<III", VERSION, NET_HASH, len(desc)) + desc
+    out += struct.pack("<I", INPUT_HASH)
+    out += q(model.ft_bias, 127, -32768, 32767).astype("<i2").tobytes()
+    out += q(model.ft.weight[:n], 127, -32768, 32767).astype("<i2").tobytes()
+    out += q(model.psqt.weight[:n], 32, -2**31, 2**31 - 1).astype("<i4").tobytes()
+    l1 = model.l1.view(BUCKETS, L1, 2 * LANES)
+    b1 = model.b1.view(BUCKETS, L1)
+    for b in range(BUCKETS):
+        out += struct.pack("<I", BUCKET_HASH)
+        out += q(b1[b], 127 * 64, -2**31, 2**31 - 1).astype("<i4").tobytes()
+        out += q(l1[b], 64, -64, 64).astype("i1").tobytes()
+        out += q(model.b2[b], 127 * 64, -2**31, 2**31 - 1).astype("<i4").tobytes()
+        w2 = np.zeros((L2, 32), dtype=np.int8)
+        w2[:, :L1] = q(model.l2[b], 64, -64, 64)
+        out += w2.tobytes()
+        out += q(model.b3[b:b + 1], 16, -2**31, 2**31 - 1).astype("<i4").tobytes()
+        out += q(model.l3[b], 16.0 / 127.0, -127, 127).astype("i1").tobytes()
+    expected = 142160 + len(desc) + 1056 * n
+    assert len(out) == expected, (len(out), expected)
+    return bytes(out)
+
+
+def integer_eval(net_bytes, n, desc_len, us, them, pieces):
+    """The engine's integer arithmetic on one position (unweighted)."""
+    off = 16 + desc_len
+    bias = np.frombuffer(net_bytes, "<i2", LANES, off); off += 2 * LANES
+    w = np.frombuffer(net_bytes, "<i2", n * LANES, off).reshape(n, LANES); off += 2 * n * LANES
+    m = np.frombuffer(net_bytes, "<i4", n * 8, off).reshape(n, 8); off += 4 * n * 8
+    bucket = min(7, max(0, (pieces * 8 - 8) // START_PIECES))
+    off += bucket * 17640 + 4
+    b1 = np.frombuffer(net_bytes, "<i4", 16, off); off += 64
+    w1 = np.frombuffer(net_bytes, "i1", 16 * 1024, off).reshape(16, 1024); off += 16 * 1024
+    b2 = np.frombuffer(net_bytes, "<i4", 32, off); off += 128
+    w2 = np.frombuffer(net_bytes, "i1", 32 * 32, off).reshape(32, 32); off += 1024
+    b3 = np.frombuffer(net_bytes, "<i4", 1, off)[0]; off += 4
+    w3 = np.frombuffer(net_bytes, "i1", 32, off)
+    lanes = lambda f: (bias.astype(np.int64) + w[f].astype(np.int64).sum(0))
+    x = np.concatenate([np.clip(lanes(us), 0, 127), np.clip(lanes(them), 0, 127)])
+    h1 = np.clip((b1 + w1.astype(np.int64) @ x) >> 6, 0, 127)
+    h2 = np.clip((b2 + w2[:, :16].astype(np.int64) @ h1) >> 6, 0, 127)
+    p = int(b3 + w3.astype(np.int64) @ h2)
+    mat = int(m[us, bucket].sum() - m[them, bucket].sum())
+    mat = int(mat / 2)
+    return int((mat * 128 + p * 128) / 2048)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--features", type=int, default=10530)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--epochs", type=int, default=30)
+    ap.add_argument("--minutes", type=float, default=0.0, help="stop after this long (0: no limit)")
+    ap.add_argument("--threads", type=int, default=6)
+    ap.add_argument("--batch", type=int, default=8192)
+    ap.add_argument("--lambda", dest="lam", type=float, default=0.75)
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+
+    torch.set_num_threads(args.threads)
+    torch.manual_seed(args.seed)
+    rng = np.random.default_rng(args.seed)
+    records = load_records(args.data)
+    rng.shuffle(records)
+    count = len(records)
+    held = max(1000, count // 50)
+    print(f"{count} positions ({held} held out)", flush=True)
+    data = tensors(records, args.features)
+    valid = [t[:held] for t in data]
+    train = [t[held:] for t in data]
+
+    model = Network(args.features)
+    opt = torch.optim.Adam(model.parameters(), lr=1e-3)
+    sched = torch.optim.lr_scheduler.StepLR(opt, step_size=max(1, args.epochs // 3), gamma=0.3)
+    start = time.time()
+    for epoch in range(args.epochs):
+        perm = torch.randperm(len(train[0]))
+        total, batches = 0.0, 0
+        for i in range(0, len(perm), args.batch):
+            idx = perm[i:i + args.batch]
+            loss = loss_of(model, [t[idx] for t in train], args.lam)
+            opt.zero_grad()
+            loss.backward()
+            opt.step()
+            model.clip()
+            total += loss.item()
+            batches += 1
+        sched.step()
+        with torch.no_grad():
+            vloss = loss_of(model, valid, args.lam).item()
+        print(f"epoch {epoch + 1}: train {total / max(1, batches):.5f} valid {vloss:.5f} "
+              f"({time.time() - start:.0f} s)", flush=True)
+        if args.minutes and time.time() - start > args.minutes * 60:
+            break
+
+    description = f"corvantis self-play network, {count} positions, {epoch + 1} epochs"
+    blob = quantise(model, description)
+    with open(args.out, "wb") as f:
+        f.write(blob)
+    print(f"wrote {args.out} ({len(blob)} bytes)")
+
+    # The quantised network must say what the float one says.
+    with torch.no_grad():
+        us, them, bucket = valid[0][:200], valid[1][:200], valid[2][:200]
+        floats = model(us, them, bucket).numpy()
+    pieces = records["pieces"][:200]
+    diffs = []
+    for k in range(200):
+        fu = [f for f in records["us"][k] if f != 0xFFFF]
+        ft = [f for f in records["them"][k] if f != 0xFFFF]
+        diffs.append(integer_eval(blob, args.features, len(description), fu, ft, int(pieces[k])) - floats[k])
+    diffs = np.abs(np.array(diffs))
+    print(f"quantisation error over 200 positions: mean {diffs.mean():.1f}, max {diffs.max():.1f} engine units")
+
+
+if __name__ == "__main__":
+    main()
