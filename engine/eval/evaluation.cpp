@@ -6,6 +6,7 @@
 
 #include "eval/eval_geometry.h"
 #include "eval/piece_values.h"
+#include "eval/psqt.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
@@ -980,8 +981,8 @@ Value Evaluation<T>::classical_value() {
 
   pawnEntry = probe_pawn_cache(pos, context.caches->pawns());
   Score bias = context.iterationBias ? *context.iterationBias : Score(0);
-  Score score = materialEntry->imbalance + bias + pos.placementScore + pawnEntry->structure_score[WHITE] -
-                pawnEntry->structure_score[BLACK];
+  Score score = score_plus(pos.placementScore, materialEntry->imbalance + bias + pawnEntry->structure_score[WHITE] -
+                                                  pawnEntry->structure_score[BLACK]);
 
   const Value npm = pos.non_pawn_material(WHITE) + pos.non_pawn_material(BLACK);
   const bool chess = context.caches->chess_selected();

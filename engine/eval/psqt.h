@@ -30,6 +30,14 @@ extern std::array<std::array<Value, PIECE_NB>, 2> VariantPieceValueTable;
 // Score of piece p on square s (s == HAND_SLOT: one piece in hand).
 inline Score psq(Piece p, int s) { return PieceSquareTable[p][s]; }
 
+// Sums of packed scores in the wrapping arithmetic of the packing. A board
+// crowded with strong pieces (any FEN may ask for one) takes a half of the
+// placement sum past 16 bits; it then wraps, giving a wrong but bounded value,
+// and the incremental updates still undo exactly.
+constexpr Score score_plus(Score a, Score b) { return Score(std::uint32_t(a) + std::uint32_t(b)); }
+constexpr Score score_minus(Score a, Score b) { return Score(std::uint32_t(a) - std::uint32_t(b)); }
+constexpr Score score_times(int n, Score s) { return Score(std::uint32_t(n) * std::uint32_t(s)); }
+
 // Rebuilds the tables for the variant; estimates the custom piece values into
 // MaterialValueTable first. Needs the piece catalogue built for the variant.
 void init_piece_square_tables(const Variant& v);

@@ -84,7 +84,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     occupant[s] = NO_PIECE;
     --pieceTally[p];
     --pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore -= psq(p, s);
+    placementScore = score_minus(placementScore, psq(p, s));
     promotedSquares = promotedSquares - square_bb(s);
     unpromotedOccupant[s] = NO_PIECE;
   };
@@ -95,12 +95,12 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     colorSquares[piece_color(p)] |= s;
     ++pieceTally[p];
     ++pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore += psq(p, s);
+    placementScore = score_plus(placementScore, psq(p, s));
   };
   auto hand_add = [&](Piece h) {
     ++handCount[h];
     ++handCount[make_piece(piece_color(h), NO_PIECE_TYPE)];
-    placementScore += psq(h, HAND_SLOT);
+    placementScore = score_plus(placementScore, psq(h, HAND_SLOT));
     const int n = handCount[h];
     k ^= hand_key(h, n) ^ hand_key(h, n - 1);
   };
@@ -265,7 +265,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     if (!var.unlimitedHand) {
       --handCount[hp];
       --handCount[make_piece(us, NO_PIECE_TYPE)];
-      placementScore -= psq(hp, HAND_SLOT);
+      placementScore = score_minus(placementScore, psq(hp, HAND_SLOT));
       if (handCount[hp] < 0) ++negativeHandCount;
     }
     st->materialHash ^= Z(pc, pieceTally[pc] - 1);
@@ -283,7 +283,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     colorSquares[us] ^= both;
     occupant[from] = NO_PIECE;
     occupant[to] = pc;
-    placementScore += psq(pc, to) - psq(pc, from);
+    placementScore = score_plus(placementScore, score_minus(psq(pc, to), psq(pc, from)));
     if (promotedSquares.contains(from)) promotedSquares ^= both;
     unpromotedOccupant[to] = unpromotedOccupant[from];
     unpromotedOccupant[from] = NO_PIECE;
@@ -371,7 +371,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
       const int n = handCount[gp];
       --handCount[gp];
       --handCount[make_piece(us, NO_PIECE_TYPE)];
-      placementScore -= psq(gp, HAND_SLOT);
+      placementScore = score_minus(placementScore, psq(gp, HAND_SLOT));
       k ^= hand_key(gp, n) ^ hand_key(gp, n - 1);
     }
     st->gateSquares[us] = st->gateSquares[us] - square_bb(g);

@@ -101,7 +101,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
     colorSquares[piece_color(p)] |= s;
     ++pieceTally[p];
     ++pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore += psq(p, s);
+    placementScore = score_plus(placementScore, psq(p, s));
   };
   auto add_to_hand = [&](Piece p, int n) {
     if (var.unlimitedHand || n <= 0) return;
@@ -109,7 +109,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
     if (n <= 0) return;
     handCount[p] += n;
     handCount[make_piece(piece_color(p), NO_PIECE_TYPE)] += n;
-    placementScore += n * psq(p, HAND_SLOT);
+    placementScore = score_plus(placementScore, score_times(n, psq(p, HAND_SLOT)));
   };
 
   // ---- board, with the pieces in hand after "[" or after a last "/"

@@ -27,7 +27,7 @@ void Position::retract_move(Move m) {
     occupant[s] = NO_PIECE;
     --pieceTally[p];
     --pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore -= psq(p, s);
+    placementScore = score_minus(placementScore, psq(p, s));
     promotedSquares = promotedSquares - square_bb(s);
     unpromotedOccupant[s] = NO_PIECE;
   };
@@ -38,13 +38,13 @@ void Position::retract_move(Move m) {
     colorSquares[piece_color(p)] |= s;
     ++pieceTally[p];
     ++pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore += psq(p, s);
+    placementScore = score_plus(placementScore, psq(p, s));
   };
   auto hand = [&](Piece p, int amount) {
     if (var.unlimitedHand) return;
     handCount[p] += amount;
     handCount[make_piece(piece_color(p), NO_PIECE_TYPE)] += amount;
-    placementScore += amount * psq(p, HAND_SLOT);
+    placementScore = score_plus(placementScore, score_times(amount, psq(p, HAND_SLOT)));
   };
 
   // Walls the move placed or removed (petrified pieces included).
@@ -133,7 +133,7 @@ void Position::retract_move(Move m) {
     colorSquares[piece_color(p)] ^= both;
     occupant[to] = NO_PIECE;
     occupant[from] = p;
-    placementScore += psq(p, from) - psq(p, to);
+    placementScore = score_plus(placementScore, score_minus(psq(p, from), psq(p, to)));
     if (promotedSquares.contains(to)) promotedSquares ^= both;
     unpromotedOccupant[from] = unpromotedOccupant[to];
     unpromotedOccupant[to] = NO_PIECE;
