@@ -180,7 +180,10 @@ GameResult play_game(const Settings& s, const std::string& openingFen, const std
     if (!line) return {loss, who + (e.alive() ? " hung" : " died"), moveText};
     if (timed) {
       clock[us] -= used;
-      if (clock[us] < -s.marginMs) return {loss, who + " lost on time", moveText};
+      if (clock[us] < -s.marginMs)
+        return {loss, who + " lost on time (" + std::to_string(used) + " ms used, clock " + std::to_string(clock[us]) +
+                          " ms, ply " + std::to_string(ply) + ")",
+                moveText};
       clock[us] += inc[us];
     }
     std::string text = best;
