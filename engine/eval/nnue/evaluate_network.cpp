@@ -49,10 +49,9 @@ int board_piece_count(const Position& pos) {
   return pos.pieceTally[make_piece(WHITE, NO_PIECE_TYPE)] + pos.pieceTally[make_piece(BLACK, NO_PIECE_TYPE)];
 }
 
-int start_piece_count(const Position& pos) {
-  const Variant* v = network_variant();
-  return (v ? v : pos.variant)->startPieceCount;
-}
+// The network is only used for the variant it was selected for, so the
+// position's own variant gives the same count (and never dangles).
+int start_piece_count(const Position& pos) { return pos.variant->startPieceCount; }
 
 std::int32_t material_difference(const FeatureAccumulator& acc, Color us, int bucket) {
   return std::int32_t(std::uint32_t(acc.materialSums[us][bucket]) - std::uint32_t(acc.materialSums[~us][bucket]));
