@@ -225,5 +225,47 @@ TEST(ConfigStore, ReadersStoreAndCheckersReport) {
   EXPECT_EQ(pr, 3);
 }
 
+// The remaining types: stored value and line of the checker, text by text.
+TEST(ConfigStore, MoreTypesStoreAndReport) {
+  const std::string letters = Variant().pieceLetters;
+  ConfigStore store;
+  store.entries = {{"i1", "12abc"},     {"i2", "many"},      {"t1", "nb"},     {"t2", "y"},
+                   {"e1", "quadwrangle"}, {"e2", "Reversi"}, {"n1", "asean"},  {"n2", "thai"},
+                   {"m1", "janggi"},    {"m2", "points"}};
+  int i1 = 0, i2 = 5;
+  PieceType t1 = 0, t2 = KING;
+  EnclosingRule e1 = ENCLOSING_NONE, e2 = ENCLOSING_TOP;
+  CountingRule n1 = COUNTING_NONE, n2 = COUNTING_MAKRUK;
+  MaterialCounting m1 = MATERIAL_COUNTING_NONE, m2 = MATERIAL_COUNTING_JANGGI;
+  const std::string out = captured_stderr([&] {
+    store.check_int_key("i1", i1);
+    store.check_int_key("i2", i2);
+    store.check_piece_type_key("t1", t1, letters);
+    store.check_piece_type_key("t2", t2, letters);
+    store.check_enclosing_rule_key("e1", e1);
+    store.check_enclosing_rule_key("e2", e2);
+    store.check_counting_rule_key("n1", n1);
+    store.check_counting_rule_key("n2", n2);
+    store.check_material_counting_key("m1", m1);
+    store.check_material_counting_key("m2", m2);
+  });
+  EXPECT_EQ(out,
+            "i2 - Invalid value many for type int\n"
+            "t2 - Invalid piece type: y\n"
+            "e2 - Invalid value Reversi for type EnclosingRule\n"
+            "n2 - Invalid value thai for type CountingRule\n"
+            "m2 - Invalid value points for type MaterialCounting\n");
+  EXPECT_EQ(i1, 12);
+  EXPECT_EQ(i2, 0);
+  EXPECT_EQ(t1, BISHOP);
+  EXPECT_EQ(t2, NO_PIECE_TYPE);
+  EXPECT_EQ(e1, ENCLOSING_QUADWRANGLE);
+  EXPECT_EQ(e2, ENCLOSING_NONE);
+  EXPECT_EQ(n1, COUNTING_ASEAN);
+  EXPECT_EQ(n2, COUNTING_NONE);
+  EXPECT_EQ(m1, MATERIAL_COUNTING_JANGGI);
+  EXPECT_EQ(m2, MATERIAL_COUNTING_NONE);
+}
+
 }  // namespace
 }  // namespace Corvantis
