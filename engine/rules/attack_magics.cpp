@@ -1,6 +1,9 @@
 // Multipliers for the folded family index of builds without bit extraction.
 //
-// Each entry was found by a seeded random search over sparse 64-bit numbers
+// Made by tools/magics/find_magics.cpp (target find_magics):
+//   find_magics verify   checks every entry below against every subset
+//   find_magics search   makes the whole table again, in this layout (minutes)
+// Each entry was found by that seeded random search over sparse 64-bit numbers
 // that send any two subsets of the square's mask with different target sets
 // to different slots. The table builder checks every entry as it fills the
 // slots and falls back to extraction in software for a square whose entry is
