@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "eval/endgame.h"
+#include "eval/eval_geometry.h"
 #include "position/position.h"
 #include "rules/bitboard.h"
 #include "rules/variant.h"
@@ -43,17 +44,11 @@ inline int rr(const Position& pos, Color c, Square s) {
 }
 // Rank counted from c's side as if the board had eight ranks.
 inline int rr8(Color c, Square s) { return c == WHITE ? square_rank(s) : 7 - square_rank(s); }
-inline bool is_light(Square s) { return ((square_rank(s) + square_file(s)) & 1) != 0; }
 inline Direction push(Color c) { return c == WHITE ? NORTH : SOUTH; }
 
-constexpr Bitboard light_squares() {
-  Bitboard b;
-  for (Square s = 0; s < SQUARE_NB; ++s)
-    if ((square_rank(s) + square_file(s)) & 1) b |= square_bb(s);
-  return b;
-}
-constexpr Bitboard LIGHT_SQUARES = light_squares();
-constexpr Bitboard DARK_SQUARES = ~LIGHT_SQUARES;
+using EvalGeometry::DARK_SQUARES;
+using EvalGeometry::is_light;
+using EvalGeometry::LIGHT_SQUARES;
 
 // Whether the pieces of b stand on squares of one colour (an empty set does).
 inline bool on_one_colour(const Bitboard& b) { return !(b & LIGHT_SQUARES) || !(b & DARK_SQUARES); }

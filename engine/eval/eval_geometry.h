@@ -71,4 +71,15 @@ inline Bitboard adjacent_ahead(Color c, Square s) { return forward_ranks(c, s) &
 // King-step distance of two grid squares.
 inline int distance(Square a, Square b) { return step_distance[a][b]; }
 
+// Square colours of the whole grid, a1 dark.
+inline constexpr bool is_light(Square s) { return ((square_rank(s) + square_file(s)) & 1) != 0; }
+constexpr Bitboard light_squares() {
+  Bitboard b;
+  for (Square s = 0; s < SQUARE_NB; ++s)
+    if (is_light(s)) b |= square_bb(s);
+  return b;
+}
+inline constexpr Bitboard LIGHT_SQUARES = light_squares();
+inline constexpr Bitboard DARK_SQUARES = ~LIGHT_SQUARES;
+
 }  // namespace Corvantis::EvalGeometry

@@ -80,15 +80,6 @@ constexpr Bitboard OUTPOST_RANKS[COLOR_NB] = {rank_bb(3) | rank_bb(4) | rank_bb(
 constexpr Bitboard SPACE_SQUARES[COLOR_NB] = {files_bb(2, 5) & (rank_bb(1) | rank_bb(2) | rank_bb(3)),
                                               files_bb(2, 5) & (rank_bb(4) | rank_bb(5) | rank_bb(6))};
 
-constexpr Bitboard light_squares() {
-  Bitboard b;
-  for (Square s = 0; s < SQUARE_NB; ++s)
-    if ((square_rank(s) + square_file(s)) & 1) b |= square_bb(s);
-  return b;
-}
-constexpr Bitboard LIGHT_SQUARES = light_squares();
-constexpr Bitboard DARK_SQUARES = ~LIGHT_SQUARES;
-inline bool is_light(Square s) { return ((square_rank(s) + square_file(s)) & 1) != 0; }
 
 inline Bitboard rook_lines(Square s, const Bitboard& occ) {
   return family_attacks(SLIDE_RANK, s, occ) | family_attacks(SLIDE_FILE, s, occ);

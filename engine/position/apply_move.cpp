@@ -14,6 +14,7 @@
 #include "eval/piece_values.h"
 #include "eval/psqt.h"
 #include "position/hash_keys.h"
+#include "position/piece_placement.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
@@ -77,26 +78,6 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
   const Piece pc = moving_piece(m);
   const Piece hp = drop ? make_piece(us, hand_piece_type(m)) : NO_PIECE;
 
-  auto take_off = [&](Piece p, Square s) {
-    typeSquares[ALL_PIECES] ^= s;
-    typeSquares[piece_type(p)] ^= s;
-    colorSquares[piece_color(p)] ^= s;
-    occupant[s] = NO_PIECE;
-    --pieceTally[p];
-    --pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore = score_minus(placementScore, psq(p, s));
-    promotedSquares = promotedSquares - square_bb(s);
-    unpromotedOccupant[s] = NO_PIECE;
-  };
-  auto put_on = [&](Piece p, Square s) {
-    occupant[s] = p;
-    typeSquares[ALL_PIECES] |= s;
-    typeSquares[piece_type(p)] |= s;
-    colorSquares[piece_color(p)] |= s;
-    ++pieceTally[p];
-    ++pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore = score_plus(placementScore, psq(p, s));
-  };
   auto hand_add = [&](Piece h) {
     ++handCount[h];
     ++handCount[make_piece(piece_color(h), NO_PIECE_TYPE)];
@@ -148,10 +129,10 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     set_entry(1, rook, NO_PIECE, 0, to, rd);
     // Both pieces leave before either lands: in Chess960 a destination may be
     // the other piece's start square.
-    take_off(king, from);
-    take_off(rook, to);
-    put_on(king, kd);
-    put_on(rook, rd);
+    remove_piece(*this, king, from);
+    remove_piece(*this, rook, to);
+    put_piece(*this, king, kd);
+    put_piece(*this, rook, rd);
     k ^= Z(rook, to) ^ Z(king, from) ^ Z(king, kd) ^ Z(rook, rd);
     arrival = kd;
     captured = NO_PIECE;
@@ -168,7 +149,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     set_entry(1, captured, NO_PIECE, 0, cs, NO_SQUARE);
     const Piece u = unpromotedOccupant[cs];
     const bool wasPromoted = promotedSquares.contains(cs);
-    take_off(captured, cs);
+    remove_piece(*this, captured, cs);
     if (var.capturesToHand) {
       const Piece h = captured_to_hand(captured, u, wasPromoted);
       if (!var.unlimitedHand) {
@@ -242,11 +223,11 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     st->flippedSquares = flips;
     for (Square s : flips) {
       const Piece p = occupant[s], q = p ^ 64;
-      take_off(p, s);
+      remove_piece(*this, p, s);
       k ^= Z(p, s);
       st->materialHash ^= Z(p, pieceTally[p]);
       st->nonPawnValue[them] -= npv(p);
-      put_on(q, s);
+      put_piece(*this, q, s);
       k ^= Z(q, s);
       st->materialHash ^= Z(q, pieceTally[q] - 1);
       st->nonPawnValue[us] += npv(q);
@@ -256,7 +237,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
   // ---- the move itself
   if (drop) {
     set_entry(0, pc, hp, handCount[hp], NO_SQUARE, to);
-    put_on(pc, to);
+    put_piece(*this, pc, to);
     if (pc != hp) {
       promotedSquares |= to;
       unpromotedOccupant[to] = hp;
@@ -277,24 +258,15 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     set_entry(0, pc, NO_PIECE, 0, from, to);
   else {
     set_entry(0, pc, NO_PIECE, 0, from, to);
-    const Bitboard both = square_bb(from) | square_bb(to);
-    typeSquares[ALL_PIECES] ^= both;
-    typeSquares[piece_type(pc)] ^= both;
-    colorSquares[us] ^= both;
-    occupant[from] = NO_PIECE;
-    occupant[to] = pc;
-    placementScore = score_plus(placementScore, score_minus(psq(pc, to), psq(pc, from)));
-    if (promotedSquares.contains(from)) promotedSquares ^= both;
-    unpromotedOccupant[to] = unpromotedOccupant[from];
-    unpromotedOccupant[from] = NO_PIECE;
+    move_piece(*this, pc, from, to);
   }
 
   // ---- promotions, demotions and the en-passant squares the move creates
   auto replace_on_to = [&](Piece nw) {
     const Piece old = occupant[to];
     st->replacedPiece = old;
-    take_off(old, to);
-    put_on(nw, to);
+    remove_piece(*this, old, to);
+    put_piece(*this, nw, to);
     promotedSquares |= to;
     unpromotedOccupant[to] = type == MOVE_PIECE_PROMOTION ? old : NO_PIECE;
     changed.changedTo[0] = NO_SQUARE;
@@ -340,8 +312,8 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
       const Piece old = occupant[to], nw = unpromotedOccupant[to];
       // A piece without a recorded origin has nothing to return to.
       if (nw != NO_PIECE) {
-        take_off(old, to);
-        put_on(nw, to);
+        remove_piece(*this, old, to);
+        put_piece(*this, nw, to);
         changed.changedTo[0] = NO_SQUARE;
         changed.changedHandPiece[0] = NO_PIECE;
         append_entry(nw, NO_PIECE, 0, NO_SQUARE, to);
@@ -365,7 +337,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     const Square g = second_square(m);
     const Piece gp = make_piece(us, pt);
     append_entry(gp, gp, handCount[gp], NO_SQUARE, g);
-    put_on(gp, g);
+    put_piece(*this, gp, g);
     unpromotedOccupant[g] = NO_PIECE;
     if (!var.unlimitedHand) {
       const int n = handCount[gp];
@@ -426,7 +398,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
         st->blastRemoved[s] = u;
         st->blastedPromotedSquares |= s;
       }
-      take_off(p, s);
+      remove_piece(*this, p, s);
       if (var.capturesToHand && !var.unlimitedHand) {
         const Piece h = (!marked || var.dropLoop) ? Piece(p ^ 64)
                         : u                        ? Piece(u ^ 64)

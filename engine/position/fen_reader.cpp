@@ -13,6 +13,7 @@
 #include "frontend/dialect.h"
 #include "frontend/options.h"
 #include "position/hash_keys.h"
+#include "position/piece_placement.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
@@ -94,15 +95,6 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
   const int maxFile = var.maxFile, maxRank = var.maxRank;
   Cursor in(text);
 
-  auto put = [&](Piece p, Square s) {
-    occupant[s] = p;
-    typeSquares[ALL_PIECES] |= s;
-    typeSquares[piece_type(p)] |= s;
-    colorSquares[piece_color(p)] |= s;
-    ++pieceTally[p];
-    ++pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore = score_plus(placementScore, psq(p, s));
-  };
   auto add_to_hand = [&](Piece p, int n) {
     if (var.unlimitedHand || n <= 0) return;
     n = std::min(n, MAX_HAND_COUNT - handCount[p]);
@@ -151,7 +143,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
       PieceType promoted = base ? var.promotedPieceType[piece_type(base)] : NO_PIECE_TYPE;
       if (promoted == NO_PIECE_TYPE) continue;  // the "+" is dropped, the letter read normally
       in.get();
-      put(make_piece(piece_color(base), promoted), s);
+      put_piece(*this, make_piece(piece_color(base), promoted), s);
       promotedSquares |= s;
       unpromotedOccupant[s] = base;
       ++file;
@@ -160,7 +152,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
     Piece p = piece_of_letter(letters, c);
     if (!p) p = piece_of_letter(synonyms, c);
     if (!p) continue;
-    put(p, s);
+    put_piece(*this, p, s);
     if (in.peek() == '~') {
       in.get();
       promotedSquares |= s;

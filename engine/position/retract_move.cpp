@@ -4,6 +4,7 @@
 // state chain, so only the board-side record is restored, in the reverse
 // order of apply_move, from what apply_move left in the move's state.
 #include "eval/psqt.h"
+#include "position/piece_placement.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
@@ -19,27 +20,7 @@ void Position::retract_move(Move m) {
   const Square to = to_square(m);
   const Square from = from_square(m);
 
-  auto take = [&](Square s) {
-    const Piece p = occupant[s];
-    typeSquares[ALL_PIECES] ^= s;
-    typeSquares[piece_type(p)] ^= s;
-    colorSquares[piece_color(p)] ^= s;
-    occupant[s] = NO_PIECE;
-    --pieceTally[p];
-    --pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore = score_minus(placementScore, psq(p, s));
-    promotedSquares = promotedSquares - square_bb(s);
-    unpromotedOccupant[s] = NO_PIECE;
-  };
-  auto put = [&](Piece p, Square s) {
-    occupant[s] = p;
-    typeSquares[ALL_PIECES] |= s;
-    typeSquares[piece_type(p)] |= s;
-    colorSquares[piece_color(p)] |= s;
-    ++pieceTally[p];
-    ++pieceTally[make_piece(piece_color(p), NO_PIECE_TYPE)];
-    placementScore = score_plus(placementScore, psq(p, s));
-  };
+  auto take = [&](Square s) { remove_piece(*this, occupant[s], s); };
   auto hand = [&](Piece p, int amount) {
     if (var.unlimitedHand) return;
     handCount[p] += amount;
@@ -56,7 +37,7 @@ void Position::retract_move(Move m) {
       if (removed == NO_PIECE) continue;
       const bool demoted = st->blastedPromotedSquares.contains(s);
       const Piece back = demoted ? make_piece(piece_color(removed), var.promotedPieceType[piece_type(removed)]) : removed;
-      put(back, s);
+      put_piece(*this, back, s);
       if (demoted || st->blastedSquares.contains(s)) promotedSquares |= s;
       unpromotedOccupant[s] = demoted ? removed : NO_PIECE;
       if (var.capturesToHand) {
@@ -81,13 +62,13 @@ void Position::retract_move(Move m) {
   switch (type) {
     case MOVE_PROMOTION: {
       take(to);
-      put(st->replacedPiece, to);
+      put_piece(*this, st->replacedPiece, to);
       break;
     }
     case MOVE_PIECE_PROMOTION: {
       const Piece u = unpromotedOccupant[to];
       take(to);
-      put(u, to);
+      put_piece(*this, u, to);
       break;
     }
     case MOVE_PIECE_DEMOTION: {
@@ -95,7 +76,7 @@ void Position::retract_move(Move m) {
       if (!promotedSquares.contains(to)) {
         const Piece d = occupant[to];
         take(to);
-        put(make_piece(us, var.promotedPieceType[piece_type(d)]), to);
+        put_piece(*this, make_piece(us, var.promotedPieceType[piece_type(d)]), to);
         promotedSquares |= to;
         unpromotedOccupant[to] = d;
       }
@@ -109,8 +90,8 @@ void Position::retract_move(Move m) {
       const Piece king = occupant[kto], rook = occupant[rto];
       take(kto);
       take(rto);
-      put(king, from);
-      put(rook, to);
+      put_piece(*this, king, from);
+      put_piece(*this, rook, to);
       moveBack = restoreCapture = false;
       break;
     }
@@ -126,23 +107,13 @@ void Position::retract_move(Move m) {
   }
 
   if (moveBack && from != to) {
-    const Piece p = occupant[to];
-    const Bitboard both = square_bb(from) | square_bb(to);
-    typeSquares[ALL_PIECES] ^= both;
-    typeSquares[piece_type(p)] ^= both;
-    colorSquares[piece_color(p)] ^= both;
-    occupant[to] = NO_PIECE;
-    occupant[from] = p;
-    placementScore = score_plus(placementScore, score_minus(psq(p, from), psq(p, to)));
-    if (promotedSquares.contains(to)) promotedSquares ^= both;
-    unpromotedOccupant[from] = unpromotedOccupant[to];
-    unpromotedOccupant[to] = NO_PIECE;
+    move_piece(*this, occupant[to], to, from);
   }
 
   if (restoreCapture && st->takenPiece) {
     const Piece captured = st->takenPiece;
     const Square cs = type == MOVE_EN_PASSANT ? st->epCaptureSquare : to;
-    put(captured, cs);
+    put_piece(*this, captured, cs);
     if (st->capturedWasPromoted) promotedSquares |= cs;
     unpromotedOccupant[cs] = st->capturedUnpromoted;
     if (var.capturesToHand) hand(captured_to_hand(captured, st->capturedUnpromoted, st->capturedWasPromoted), -1);
@@ -151,7 +122,7 @@ void Position::retract_move(Move m) {
   for (Square s : st->flippedSquares) {
     const Piece p = occupant[s];
     take(s);
-    put(p ^ 64, s);
+    put_piece(*this, p ^ 64, s);
   }
 
   currentState = st->priorState;

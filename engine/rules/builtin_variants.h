@@ -58,12 +58,8 @@ std::unique_ptr<Variant> build_yarishogi_rules();
 
 namespace BuiltinRules {
 
-// The set of the listed types.
-constexpr PieceSet types(std::initializer_list<PieceType> list) {
-  PieceSet s = 0;
-  for (PieceType t : list) s |= piece_set(t);
-  return s;
-}
+// The set of the listed types (short name for the builders' many lists).
+constexpr PieceSet types(std::initializer_list<PieceType> list) { return piece_set_of(list); }
 
 // Bit 0 of an extinction set: every piece counts.
 constexpr PieceSet ALL_PIECE_TYPES = piece_set(NO_PIECE_TYPE);

@@ -6,12 +6,6 @@ namespace Corvantis {
 
 namespace {
 
-constexpr PieceSet piece_set_of(std::initializer_list<PieceType> types) {
-  PieceSet s = 0;
-  for (PieceType t : types) s |= piece_set(t);
-  return s;
-}
-
 char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 char lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@
 #include "rules/types.h"
 
 namespace Corvantis {
+
+// The set of the listed piece types.
+constexpr PieceSet piece_set_of(std::initializer_list<PieceType> types) {
+  PieceSet s = 0;
+  for (PieceType t : types) s |= piece_set(t);
+  return s;
+}
 
 // ---------------------------------------------------------------- rule kinds
 

@@ -10,12 +10,6 @@ namespace Corvantis {
 
 namespace {
 
-constexpr PieceSet piece_set_of(std::initializer_list<PieceType> types) {
-  PieceSet s = 0;
-  for (PieceType t : types) s |= piece_set(t);
-  return s;
-}
-
 // Types whose attacks the plain chess lookups answer exactly.
 constexpr PieceSet ORTHODOX_FAMILY =
     piece_set_of({PAWN, KNIGHT, BISHOP, ROOK, QUEEN, ARCHBISHOP, CHANCELLOR, IMMOBILE_PIECE, COMMONER, KING});
