@@ -34,7 +34,9 @@ void expect_consistent(const Position& pos, const std::string& where) {
       ++tally[p];
       ++tally[make_piece(piece_color(p), NO_PIECE_TYPE)];
     }
-    if (pos.unpromotedOccupant[s]) EXPECT_TRUE(pos.promotedSquares.contains(s)) << "square " << s;
+    if (pos.unpromotedOccupant[s]) {
+      EXPECT_TRUE(pos.promotedSquares.contains(s)) << "square " << s;
+    }
   }
   for (Piece p = 0; p < PIECE_NB; ++p) ASSERT_EQ(pos.pieceTally[p], tally[p]) << "piece " << p;
   for (Color c : {WHITE, BLACK}) {
