@@ -24,7 +24,14 @@ const EndgameBase<ScaleFactor>* EndgameCatalogue::find_scale(HashKey key) const 
 
 namespace EndgameHelpers {
 
-bool no_legal_move(const Position& pos) { return HeapMoveList(pos).empty(); }
+// Called from evaluations: a list on the stack answers at once whenever a
+// legal move exists. An empty answer may come from a list cut short, so the
+// full heap list (rare: the defender is stalemated) decides then.
+bool no_legal_move(const Position& pos) {
+  ScoredMove list[MAX_LIST_MOVES];
+  if (generate_legal_moves(pos, list, list + MAX_LIST_MOVES) != list) return false;
+  return HeapMoveList(pos).empty();
+}
 
 }  // namespace EndgameHelpers
 
