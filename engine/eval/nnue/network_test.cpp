@@ -166,21 +166,27 @@ TEST_F(SelectionFixture, TheMatchingFileIsLoadedAndAFailedLoadKeepsThePreviousNe
   EXPECT_EQ(loaded_network_name(), path("janggi-a.nnue"));
   const std::string first = Testing::saved_network_bytes();
 
-  // A missing file and a broken one: one warning each, classical evaluation,
-  // the network in memory untouched.
+  // A missing file and a broken one: one warning each; the Janggi network
+  // in memory is untouched and stays in use.
   for (const char* bad : {"janggi-missing.nnue", "janggi-broken.nnue"}) {
     set("EvalFile", path(bad));
-    EXPECT_FALSE(network_enabled()) << bad;
+    EXPECT_TRUE(network_enabled()) << bad;
     EXPECT_EQ(loaded_network_name(), path("janggi-a.nnue")) << bad;
     EXPECT_TRUE(Testing::saved_network_bytes() == first) << bad;
   }
   const std::string warnings = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
   EXPECT_NE(warnings.find("info string ERROR: network file " + path("janggi-missing.nnue")), std::string::npos);
+  EXPECT_NE(warnings.find("still using " + path("janggi-a.nnue")), std::string::npos);
 
-  // A name that merely contains the loaded one is not that network.
-  set("EvalFile", path("janggi-a.nnue") + ".bak");
+  // A network chosen for another variant is not used for this one: Xiangqi
+  // goes classical when its own file is missing.
+  set("EvalFile", path("xiangqi-missing.nnue"));
+  ::testing::internal::CaptureStdout();
+  Corvantis::Testing::use_variant("xiangqi");
   EXPECT_FALSE(network_enabled());
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("the classical evaluation is used"), std::string::npos);
+  Corvantis::Testing::use_variant("janggi");
 
   // Back to the loaded entry: no reading needed, the network is on again.
   set("EvalFile", path("janggi-a.nnue"));
@@ -239,6 +245,35 @@ TEST_F(SelectionFixture, ExportWritesTheNetworkOnlyWhereItMay) {
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "keep");
+}
+
+// The main program carries the default network: a Janggi variant selects it
+// without any file, and exporting it writes the committed file back.
+TEST(EmbeddedNetwork, TheMainProgramUsesAndExportsItsOwnNetwork) {
+  const fs::path program = fs::path(CORVANTIS_BIN_DIR) / "corvantis";
+  if (!fs::exists(program)) GTEST_SKIP() << "build the corvantis target to run this";
+  const fs::path dir = fs::temp_directory_path() / "corvantis_embedded_export";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string command = "cd '" + dir.string() + "' && printf 'uci\\nsetoption name UCI_Variant value janggimodern\\n"
+                              "eval\\nexport_net\\nquit\\n' | '" + program.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(output.find("info string NNUE evaluation using janggi-9991472750de.nnue enabled\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("NNUE evaluation        "), std::string::npos);
+  EXPECT_NE(output.find("Network saved successfully to janggi-9991472750de.nnue\n"), std::string::npos) << output;
+  std::ifstream a(dir / DEFAULT_NETWORK_NAME, std::ios::binary);
+  std::ifstream b(fs::path(CORVANTIS_SOURCE_DIR) / "data/networks" / DEFAULT_NETWORK_NAME, std::ios::binary);
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_TRUE(sa.str() == sb.str()) << "exported network differs from the committed file";
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -116,9 +116,14 @@ void init() {
     enabled = true;
     return;
   }
-  // The previous network (if any) is untouched; this variant goes classical.
-  write_line("info string ERROR: network file " + entry +
-             " could not be loaded (missing or not a network for this variant); the classical evaluation is used");
+  // The previous network is untouched. It stays in use when it was chosen
+  // for this variant too (its entry matches and its layout fits); otherwise
+  // the variant is evaluated classically.
+  const bool keep = network_loaded() && loadedName == net.name && net.featureCount == v->networkFeatureCount &&
+                    entry_matches(loadedName, variantName, v->networkNameAlias);
+  enabled = keep;
+  write_line("info string ERROR: network file " + entry + " could not be loaded (missing or not a network for this variant); " +
+             (keep ? "still using " + loadedName : std::string("the classical evaluation is used")));
 }
 
 void verify_network() {

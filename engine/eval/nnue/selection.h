@@ -4,8 +4,10 @@
 // init() on the command thread (start-up and changes of "Use NNUE",
 // "EvalFile" and "UCI_Variant"); search threads read it without locks.
 // network_enabled means a network was matched to the current variant AND is
-// in memory for it: a matched file that cannot be loaded does not stop the
-// engine; the position is evaluated classically and one warning is printed.
+// in memory for it. A matched file that cannot be loaded does not stop the
+// engine: one warning is printed, and the network already in memory stays in
+// use when it was chosen for this variant too, else the variant is evaluated
+// classically. loaded_network_name always names the network in memory.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +37,8 @@ const unsigned char* embedded_network_data();
 std::size_t embedded_network_size();
 
 // Chooses the network for the current options and loads it when it is not
-// in memory yet. A failed load keeps the previous network, turns the
-// network off for the variant and prints one warning line.
+// in memory yet. A failed load keeps the previous network and prints one
+// warning line.
 void init();
 
 // At every search start and on the UCI "eval": outside XBoard, one
