@@ -146,6 +146,14 @@ void XBoardSession::shutdown() {
   while (ponderThreads_.load() > 0) threadsDone_.wait_for(lock, std::chrono::milliseconds(10));
 }
 
+XBoardSession::TimeControl XBoardSession::time_control() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  TimeControl tc;
+  tc.limits = limits_;
+  tc.engineSide = engineSide_;
+  return tc;
+}
+
 // ---------------------------------------------------------------- state helpers
 
 bool XBoardSession::main_thread_searching() const {
@@ -242,7 +250,8 @@ void XBoardSession::take_back_move() {
 }
 
 void XBoardSession::set_position(const std::string& fen) {
-  reclaim_states();
+  // A list the pool still holds is left there: with the game's own holder
+  // filled below it is never taken back, and the next search frees it.
   const Variant* v = current_variant();
   if (!v) return;
   partner_link.requestedMove.store(NO_MOVE);

@@ -63,6 +63,13 @@ class XBoardSession {
   // move is still wanted.
   void start_pondering();
 
+  // The game's time control and the engine side (for tests and diagnostics).
+  struct TimeControl {
+    SearchLimits limits;
+    int engineSide = ENGINE_FORCE_MODE;
+  };
+  TimeControl time_control() const;
+
   // Ends every search and pondering for good; returns once no pondering
   // thread is left. Call before the thread pool is shrunk at shutdown.
   void shutdown();
