@@ -117,7 +117,9 @@ Value evaluate_position(const Position& pos, EvalContext& ctx) {
   }
 
   if (const long long n = v.nMoveRule) {
-    const long long r50 = pos.rule50_count();
+    // A FEN may give a counter past the rule's limit; the position is then a
+    // draw by the rule, not one whose value changes sign.
+    const long long r50 = std::min<long long>(pos.rule50_count(), 2 * n);
     value = value * (2 * n - r50) / (2 * n);
     if (v.materialCounting != MATERIAL_COUNTING_NONE) {
       long long w = 0;

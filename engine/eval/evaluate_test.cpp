@@ -199,6 +199,15 @@ TEST(Evaluate, NMoveCounterDampsTowardsTheCountResult) {
   EXPECT_EQ(p.evaluate(), -3200);
 }
 
+// A counter read from text past the rule's limit damps to the drawn value
+// instead of turning the sign of the evaluation.
+TEST(Evaluate, NMoveCounterPastTheLimitDampsToZero) {
+  for (const char* counter : {"100", "150", "100000"}) {
+    EvalPosition p("chess", std::string("4k3/8/8/8/8/8/8/QQQQK3 w - - ") + counter + " 80");
+    EXPECT_EQ(p.evaluate(), 0) << counter;
+  }
+}
+
 // The count of remaining checks and the connect term divide by quantities
 // that reach zero once the game is over; such positions must still evaluate.
 TEST(Evaluate, FinishedCountsStayFinite) {
