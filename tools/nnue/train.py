@@ -46,6 +46,25 @@ START_PIECES = 32  # Janggi's start position
 EVAL_SCALE = 600.0  # engine units per logistic unit (about 2.9 pawns)
 
 
+JANGGI_FEATURES = 10530
+# Plane order of the Janggi layout: chariot, cannon, soldier, horse,
+# elephant, advisor (own plane 2k, opponent 2k + 1), then both kings.
+JANGGI_START_VALUES = [1300, 700, 200, 500, 300, 300]
+
+
+def janggi_material_start():
+    """Material weights that start from the counting-rule piece values: half
+    a piece's value on its own plane and minus half on the opponent's, so the
+    two perspectives' difference is the material balance."""
+    per_bucket, squares = 1170, 90
+    plane = (torch.arange(JANGGI_FEATURES) % per_bucket) // squares
+    value = torch.zeros(JANGGI_FEATURES)
+    for k, v in enumerate(JANGGI_START_VALUES):
+        value[plane == 2 * k] = v / 2
+        value[plane == 2 * k + 1] = -v / 2
+    return value.view(-1, 1).repeat(1, BUCKETS)
+
+
 def load_records(pattern):
     files = sorted(glob.glob(pattern))
     if not files:
@@ -76,6 +95,8 @@ class Network(nn.Module):
             self.ft.weight.normal_(0.0, 0.05)
             self.ft.weight[features].zero_()
             self.psqt.weight.zero_()
+            if features == JANGGI_FEATURES:
+                self.psqt.weight[:features] = janggi_material_start()
 
     def clip(self):
         with torch.no_grad():
@@ -197,7 +218,13 @@ def main():
     train = [t[held:] for t in data]
 
     model = Network(args.features)
-    opt = torch.optim.Adam(model.parameters(), lr=1e-3)
+    # Material and output weights are in engine units (hundreds), the others
+    # near 1: each group gets a step size of its own scale.
+    engine_units = [model.psqt.weight, model.l3, model.b3]
+    others = [p for p in model.parameters() if all(p is not q for q in engine_units)]
+    opt = torch.optim.Adam([{"params": others, "lr": 1e-3},
+                            {"params": [model.psqt.weight], "lr": 0.5},
+                            {"params": [model.l3, model.b3], "lr": 0.2}])
     sched = torch.optim.lr_scheduler.StepLR(opt, step_size=max(1, args.epochs // 3), gamma=0.3)
     start = time.time()
     for epoch in range(args.epochs):
