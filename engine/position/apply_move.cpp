@@ -265,6 +265,9 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
   auto replace_on_to = [&](Piece nw) {
     const Piece old = occupant[to];
     st->replacedPiece = old;
+    // The replaced piece's own promotion record comes back with it on take-back.
+    st->replacedUnpromoted = unpromotedOccupant[to];
+    st->replacedWasPromoted = promotedSquares.contains(to);
     remove_piece(*this, old, to);
     put_piece(*this, nw, to);
     promotedSquares |= to;

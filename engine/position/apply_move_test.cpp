@@ -205,6 +205,21 @@ TEST(ApplyMove, CapturedPromotedPieceReturnsAsAPawn) {
   EXPECT_EQ(drop.pos().in_hand(WHITE, KNIGHT), 1);
 }
 
+// A piece marked promoted without a recorded origin promotes once more; the
+// take-back must give it its mark back, or a later capture of it would put
+// another piece in hand.
+TEST(ApplyMove, PromotionTakeBackRestoresTheReplacedPiecesRecord) {
+  Game g("kyotoshogi", "p+nk+l1/5/5/5/+LS~+NP1[] w - - 0 1");
+  const std::string before = g.pos().write_fen();
+  ASSERT_TRUE(g.pos().promotedSquares.contains(sq("b1")));
+  const Move m = g.find(sq("b1"), sq("a2"), MOVE_PIECE_PROMOTION);
+  g.play(m);
+  g.take_back(m);
+  EXPECT_EQ(g.pos().write_fen(), before);
+  EXPECT_TRUE(g.pos().promotedSquares.contains(sq("b1")));
+  EXPECT_EQ(g.pos().unpromotedOccupant[sq("b1")], NO_PIECE);
+}
+
 TEST(ApplyMove, DropFromAnEmptyHandOwesThePiece) {
   Game g("bughouse", "4k3/8/8/8/8/8/8/4K3[] w - - 0 1");
   ASSERT_TRUE(g.vp.variant->twoBoards);

@@ -82,6 +82,7 @@ struct alignas(64) PlyState {
   Piece takenPiece;
   Square epCaptureSquare;
   Piece replacedPiece;
+  Piece replacedUnpromoted;          // promotion record of the piece a promotion replaced
   Bitboard specialCheckPieces;
   Bitboard flippedSquares;
   Bitboard pseudoRoyalSet;           // every piece of an extinction type (extinctionPseudoRoyal)
@@ -90,6 +91,7 @@ struct alignas(64) PlyState {
   bool capturedWasPromoted;
   bool shatarMatingCheck;
   bool facingKings;
+  bool replacedWasPromoted;          // the piece a promotion replaced was itself promoted
   Bitboard chasedSquares;
   bool isPass;
   Move lastMove;

@@ -60,15 +60,12 @@ void Position::retract_move(Move m) {
 
   bool moveBack = true, restoreCapture = true;
   switch (type) {
-    case MOVE_PROMOTION: {
+    case MOVE_PROMOTION:
+    case MOVE_PIECE_PROMOTION: {
       take(to);
       put_piece(*this, st->replacedPiece, to);
-      break;
-    }
-    case MOVE_PIECE_PROMOTION: {
-      const Piece u = unpromotedOccupant[to];
-      take(to);
-      put_piece(*this, u, to);
+      if (st->replacedWasPromoted) promotedSquares |= to;
+      unpromotedOccupant[to] = st->replacedUnpromoted;
       break;
     }
     case MOVE_PIECE_DEMOTION: {
