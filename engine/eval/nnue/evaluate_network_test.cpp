@@ -1,5 +1,6 @@
 // The layers, the output arithmetic, the value texts and the trace.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -114,7 +115,7 @@ TEST_F(JanggiNetwork, TraceDrawsTheBoardGridAndTheBucketTable) {
 
 TEST_F(JanggiNetwork, PositionEvaluationUsesTheNetworkWhenEnabled) {
   // Selected through the options, the network decides evaluate_position.
-  const std::string file = (std::filesystem::temp_directory_path() / "janggi-eval-test.nnue").string();
+  const std::string file = (std::filesystem::temp_directory_path() / ("janggi-eval-test-" + std::to_string(::getpid()) + ".nnue")).string();
   std::ofstream(file, std::ios::binary) << Testing::random_network_bytes(10530, 12);
   option_table["EvalFile"].replace_default(file);
   ASSERT_TRUE(network_enabled());

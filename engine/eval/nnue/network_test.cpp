@@ -1,6 +1,7 @@
 // The network file: loading, saving, refusing broken files, choosing the
 // network for the variant and exporting it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -140,7 +141,9 @@ TEST(NetworkSelection, EntriesMatchByBaseNamePrefixWithExactCase) {
 }
 
 struct SelectionFixture : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / "corvantis_nnue_selection";
+  // One folder per test process: the test runner runs these cases in
+  // parallel processes, and each one removes its folder when it ends.
+  fs::path dir = fs::temp_directory_path() / ("corvantis_nnue_selection_" + std::to_string(::getpid()));
   void SetUp() override {
     start_engine();
     fs::create_directories(dir);
@@ -252,7 +255,7 @@ TEST_F(SelectionFixture, ExportWritesTheNetworkOnlyWhereItMay) {
 TEST(EmbeddedNetwork, TheMainProgramUsesAndExportsItsOwnNetwork) {
   const fs::path program = fs::path(CORVANTIS_BIN_DIR) / "corvantis";
   if (!fs::exists(program)) GTEST_SKIP() << "build the corvantis target to run this";
-  const fs::path dir = fs::temp_directory_path() / "corvantis_embedded_export";
+  const fs::path dir = fs::temp_directory_path() / ("corvantis_embedded_export_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string command = "cd '" + dir.string() + "' && printf 'uci\\nsetoption name UCI_Variant value janggimodern\\n"
