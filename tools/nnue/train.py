@@ -111,7 +111,10 @@ class Network(nn.Module):
         a_them = self.ft(them) + self.ft_bias
         x = torch.cat([a_us, a_them], dim=1).clamp(0.0, 1.0)
         h1 = (x @ self.l1.t() + self.b1).view(-1, BUCKETS, L1).clamp(0.0, 1.0)
-        h2 = (torch.einsum("nbi,boi->nbo", h1, self.l2) + self.b2).clamp(0.0, 1.0)
+        # All 8 buckets' second layers as one block-diagonal product (a
+        # batched product of tiny matrices is far slower on the CPU).
+        w2 = torch.block_diag(*[self.l2[b].t() for b in range(BUCKETS)])
+        h2 = ((h1.reshape(-1, BUCKETS * L1) @ w2).view(-1, BUCKETS, L2) + self.b2).clamp(0.0, 1.0)
         out = (h2 * self.l3).sum(-1) + self.b3  # (n, buckets), engine units
         material = self.psqt(us) - self.psqt(them)
         index = bucket.view(-1, 1)
