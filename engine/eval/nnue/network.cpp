@@ -20,6 +20,12 @@ namespace {
 
 NetworkParameters current;
 
+// The blocks live from the first load to process exit (main has stopped
+// every search thread before static objects go away).
+struct ReleaseAtExit {
+  ~ReleaseAtExit() { release_network(); }
+} releaseAtExit;
+
 // ---------------------------------------------------------------- little-endian integers
 
 template <typename T>
