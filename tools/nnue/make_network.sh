@@ -43,5 +43,5 @@ wait 2>/dev/null || true
 
 # Debian's python3-torch and python3-numpy (apt-get install python3-torch).
 /usr/bin/python3 "$ROOT/tools/nnue/train.py" --data "$WORK/part*.bin" --features 10530 \
-  --out "$OUT" --epochs 40 --minutes "$TRAIN_MINUTES" --threads "$CORES"
+  --out "$OUT" --epochs 100 --minutes "$TRAIN_MINUTES" --threads "$CORES"
 echo "network written to $OUT; rebuild the corvantis target to embed it"

@@ -201,7 +201,8 @@ def main():
     ap.add_argument("--features", type=int, default=10530)
     ap.add_argument("--out", required=True)
     ap.add_argument("--epochs", type=int, default=30)
-    ap.add_argument("--minutes", type=float, default=0.0, help="stop after this long (0: no limit)")
+    ap.add_argument("--minutes", type=float, default=0.0,
+                    help="train for this long, step sizes falling with the time used (0: by epochs)")
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--batch", type=int, default=8192)
     ap.add_argument("--lambda", dest="lam", type=float, default=0.75)
@@ -228,12 +229,19 @@ def main():
     opt = torch.optim.Adam([{"params": others, "lr": 1e-3},
                             {"params": [model.psqt.weight], "lr": 0.5},
                             {"params": [model.l3, model.b3], "lr": 0.2}])
+    base_rates = [g["lr"] for g in opt.param_groups]
     sched = torch.optim.lr_scheduler.StepLR(opt, step_size=max(1, args.epochs // 3), gamma=0.3)
     start = time.time()
     for epoch in range(args.epochs):
         perm = torch.randperm(len(train[0]))
         total, batches = 0.0, 0
         for i in range(0, len(perm), args.batch):
+            if args.minutes:
+                # With a time budget the step sizes fall with the time used.
+                used = (time.time() - start) / (args.minutes * 60)
+                factor = 1.0 if used < 0.5 else 0.3 if used < 0.8 else 0.09
+                for group, base in zip(opt.param_groups, base_rates):
+                    group["lr"] = base * factor
             idx = perm[i:i + args.batch]
             loss = loss_of(model, [t[idx] for t in train], args.lam)
             opt.zero_grad()
@@ -242,7 +250,8 @@ def main():
             model.clip()
             total += loss.item()
             batches += 1
-        sched.step()
+        if not args.minutes:
+            sched.step()
         with torch.no_grad():
             vloss = loss_of(model, valid, args.lam).item()
         print(f"epoch {epoch + 1}: train {total / max(1, batches):.5f} valid {vloss:.5f} "
