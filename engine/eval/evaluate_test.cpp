@@ -316,5 +316,19 @@ TEST(Evaluate, ResultIsClampedAndMultipleOfSixteenBeforeHandBonus) {
   EXPECT_EQ(c.classical() % 16, 0);
 }
 
+// Both sides hold the same knights in hand, and only Black's king stands in
+// the open. However many knights, the king danger stays a penalty for Black:
+// past the 16 bits of a packed half it saturates instead of wrapping round.
+TEST(Evaluate, KingDangerOfAHugeHandStaysAPenalty) {
+  for (int knights : {5, 15, 20, 25, 60}) {
+    const std::string hand = std::string(knights, 'N') + std::string(knights, 'n');
+    EvalPosition p("crazyhouse", "rnbq1bnr/pppppppp/8/8/4k3/8/PPPPPPPP/RNBQKBNR[" + hand + "] w - - 0 1");
+    ASSERT_EQ(p.pos.in_hand(BLACK, KNIGHT), knights);
+    const Value v = p.white_evaluate();
+    EXPECT_GT(v, 0) << knights << " knights each";
+    EXPECT_LE(std::abs(v), EVAL_LIMIT) << knights << " knights each";
+  }
+}
+
 }  // namespace
 }  // namespace Corvantis

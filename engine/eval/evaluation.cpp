@@ -613,20 +613,26 @@ Score Evaluation<T>::king() const {
   }
   kd += -6 * mg_value(shelter) / 8 - 4 * flankDefence - 100 + checkSum + 37;
 
-  Score score = shelter;
+  // The halves are summed wide and saturated at the end: a hand full of pieces
+  // (any FEN may give one) takes the danger penalty past the 16 bits of its
+  // half of the packed score, where it would wrap round into a bonus.
+  long long mg = mg_value(shelter), eg = eg_value(shelter);
   if (kd > 100) {
     long long capped = std::min(kd, 3500LL);
-    score -= S(int(capped * kd / 4096), int(kd / 16));
+    mg -= capped * kd / 4096;
+    eg -= kd / 16;
   }
-  if (!(pos.pieces(PAWN) & flank)) score += S(-17, -95);
-  score -= S(8 * flankAttack * (1 + cC + 5 * cH), 0);
+  if (!(pos.pieces(PAWN) & flank)) {
+    mg -= 17;
+    eg -= 95;
+  }
+  mg -= 8 * flankAttack * (1 + cC + 5 * cH);
 
-  if (v.checkCounting) score += S(0, mg_value(score) * 2 / (std::max(0, st.checksLeft[Them]) + 2));
-  if (v.kingType == WAZIR) score += S(0, mg_value(score) / 2);
-  if (v.twoBoards || v.capturesToHand) {
-    int x = int((long long)mg_value(score) * materialEntry->boardDensity / 11000);
-    score = S(x, x);
-  }
+  if (v.checkCounting) eg += mg * 2 / (std::max(0, st.checksLeft[Them]) + 2);
+  if (v.kingType == WAZIR) eg += mg / 2;
+  if (v.twoBoards || v.capturesToHand) mg = eg = mg * materialEntry->boardDensity / 11000;
+  constexpr long long HALF_LIMIT = 32767;
+  const Score score = S(int(std::clamp(mg, -HALF_LIMIT, HALF_LIMIT)), int(std::clamp(eg, -HALF_LIMIT, HALF_LIMIT)));
 
   if constexpr (T == Trace::TRACE) Trace::record_term(KING, Us, score);
   return score;
@@ -990,23 +996,25 @@ Value Evaluation<T>::classical_value() {
     for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
       if (!has_piece(v.usedPieceTypes, t) || t == PAWN || t == SHOGI_PAWN || t == KING) continue;
       Score black = score_pieces<BLACK>(t);
-      score += score_pieces<WHITE>(t) - black;
+      score = score_plus(score, score_minus(score_pieces<WHITE>(t), black));
     }
-    if (v.pieceDrops || v.seirawanGating) score += hand_terms();
-    score += times(1 + v.mustCapture + v.capturesToHand + v.checkCounting, mobilityScore[WHITE] - mobilityScore[BLACK]);
+    if (v.pieceDrops || v.seirawanGating) score = score_plus(score, hand_terms());
+    score = score_plus(score, times(1 + v.mustCapture + v.capturesToHand + v.checkCounting,
+                                    score_minus(mobilityScore[WHITE], mobilityScore[BLACK])));
 
     Score b = score_variant_terms<BLACK>();
-    score += score_variant_terms<WHITE>() - b;
+    score = score_plus(score, score_minus(score_variant_terms<WHITE>(), b));
     b = score_passed_pawns<BLACK>();
-    score += score_passed_pawns<WHITE>() - b;
+    score = score_plus(score, score_minus(score_passed_pawns<WHITE>(), b));
     b = king<BLACK>();
-    score += king<WHITE>() - b;
+    score = score_plus(score, score_minus(king<WHITE>(), b));
 
     if (!lazy(1102)) {
       Score spaceW = space<WHITE>(), spaceB = space<BLACK>();
       if constexpr (T == Trace::TRACE) Trace::record_term(Trace::TERM_SPACE, spaceW, spaceB);
       Score threatsB = score_threats<BLACK>();
-      score += spaceW - spaceB + score_threats<WHITE>() - threatsB;
+      score = score_plus(score, score_minus(spaceW, spaceB));
+      score = score_plus(score, score_minus(score_threats<WHITE>(), threatsB));
     }
   }
 
