@@ -266,6 +266,12 @@ TEST(Fen, CastlingRightsAndPaths) {
   Fixture c960("fischerandom", "1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1");
   EXPECT_EQ(c960.st().castlingBits, 15);
   EXPECT_EQ(c960.pos().write_fen(), "1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1");
+
+  // Gates of a side with nothing in hand are not written; the field is then
+  // "-", not empty.
+  Fixture gates("seirawan", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w BCFGbcfg - 0 1");
+  EXPECT_TRUE(gates.st().gateSquares[WHITE]);
+  EXPECT_EQ(gates.pos().write_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w - - 0 1");
 }
 
 TEST(Psqt, ValuesOfTheChessDefaults) {

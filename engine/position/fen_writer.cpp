@@ -78,7 +78,7 @@ std::string Position::write_fen(bool sfen, bool showPromoted, int countOverride,
   fen += activeColor == WHITE ? " w " : " b ";
 
   const int rightsHeld = st->castlingBits;
-  bool anyGate = false;
+  const std::size_t castlingField = fen.size();
   for (Color c : {WHITE, BLACK}) {
     const char fileBase = c == WHITE ? 'A' : 'a';
     const int kingSideBit = c == WHITE ? 1 : 4, queenSideBit = c == WHITE ? 2 : 8;
@@ -102,9 +102,10 @@ std::string Position::write_fen(bool sfen, bool showPromoted, int countOverride,
         fen += char(fileBase + f);
       }
     }
-    anyGate |= bool(st->gateSquares[c]);
   }
-  if (!rightsHeld && (!var.gating || !anyGate)) fen += '-';
+  // Gates of a colour with nothing in hand are not written: the field can be
+  // empty with gates set, and must still read as a field.
+  if (fen.size() == castlingField) fen += '-';
 
   const int countLimit = countOverride ? countOverride : st->countLimit;
   if (countLimit) {
