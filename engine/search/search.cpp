@@ -522,6 +522,10 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
   }
 
   f->inCheck = bool(pos.checkers());
+  // Quiescence nodes count toward the clock check too: in slow-moving
+  // variants the main search alone reaches 1,024 nodes only every ~10 ms,
+  // as long as the whole reserve kept below the maximum time.
+  count_node_check(th);
 
   Value result;
   if (pos.automatic_result(result, ply) || pos.claimable_result(result, ply, false)) return result;

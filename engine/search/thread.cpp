@@ -154,7 +154,7 @@ void MainThread::countdown_time_check() {
   if (--callsCnt > 0) return;
 
   const SearchLimits& limits = search_limits;
-  callsCnt = limits.nodes ? int(std::min<std::uint64_t>(1024, limits.nodes / 1024)) : 1024;
+  callsCnt = limit_check_interval(limits);
 
   const std::int64_t elapsed = elapsed_time();
   static std::int64_t lastReport = now_ms();
@@ -163,11 +163,8 @@ void MainThread::countdown_time_check() {
     print_debug_counters();
   }
 
-  if (ponder.load(std::memory_order_relaxed)) return;
-
-  if ((limits.uses_time_management() && (elapsed > time_manager.maximumTime - 10 || stopOnPonderhit)) ||
-      (limits.moveTime && elapsed >= limits.moveTime) ||
-      (limits.nodes && thread_pool.nodes_searched() >= limits.nodes))
+  if (limits_reached(limits, time_manager, elapsed, limits.nodes ? thread_pool.nodes_searched() : 0,
+                     ponder.load(std::memory_order_relaxed), stopOnPonderhit))
     thread_pool.stop.store(true);
 }
 

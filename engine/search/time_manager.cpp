@@ -65,4 +65,15 @@ void TimeManager::plan(SearchLimits& limits, Color us, int ply, const TimeOption
   if (options.ponder) optimumTime += optimumTime / 4;
 }
 
+int limit_check_interval(const SearchLimits& limits) {
+  return limits.nodes ? int(std::min<std::uint64_t>(1024, limits.nodes / 1024)) : 1024;
+}
+
+bool limits_reached(const SearchLimits& limits, const TimeManager& tm, std::int64_t elapsed,
+                    std::uint64_t nodes, bool pondering, bool stopOnPonderhit) {
+  if (pondering) return false;
+  return (limits.uses_time_management() && (elapsed > tm.maximumTime - STOP_RESERVE_MS || stopOnPonderhit)) ||
+         (limits.moveTime && elapsed >= limits.moveTime) || (limits.nodes && nodes >= limits.nodes);
+}
+
 }  // namespace Corvantis

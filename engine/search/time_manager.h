@@ -58,4 +58,17 @@ void init_time_manager(SearchLimits& limits, Color us, int ply);
 // else milliseconds.
 std::int64_t elapsed_time();
 
+// Main-thread nodes until the next limit check: every node below a node
+// limit of 1,024, else at most 1,024.
+int limit_check_interval(const SearchLimits& limits);
+
+// Margin kept below the maximum time: the stop is raised this much early so
+// that the unwinding and the "bestmove" line still fit in the budget.
+constexpr std::int64_t STOP_RESERVE_MS = 10;
+
+// The periodic decision: true when the search must stop now. `elapsed` is
+// elapsed_time(), `nodes` the pool's total; a ponder search never stops here.
+bool limits_reached(const SearchLimits& limits, const TimeManager& tm, std::int64_t elapsed,
+                    std::uint64_t nodes, bool pondering, bool stopOnPonderhit);
+
 }  // namespace Corvantis

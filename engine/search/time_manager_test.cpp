@@ -89,5 +89,49 @@ TEST(TimeManager, TwoBoardsWithoutPartnerClockCapsTheTimeLeft) {
   EXPECT_EQ(tm.optimumTime, std::int64_t(1250 * (0.0084 + 1.7320508075688772 * 0.0042)));
 }
 
+TEST(TimeManager, StopDecision) {
+  TimeManager tm;
+  tm.maximumTime = 170;
+  struct Case {
+    const char* name;
+    std::int64_t wtime, moveTime;
+    std::uint64_t nodeLimit;
+    std::int64_t elapsed;
+    std::uint64_t nodes;
+    bool pondering, stopOnPonderhit, stops;
+  };
+  const Case cases[] = {
+      // The clock stops 10 ms before the maximum, to leave room for the wind-down.
+      {"clock, inside the reserve", 225, 0, 0, 160, 0, false, false, false},
+      {"clock, past the reserve", 225, 0, 0, 161, 0, false, false, true},
+      {"ponderhit after the time ran out", 225, 0, 0, 5, 0, false, true, true},
+      {"pondering never stops on time", 225, 0, 0, 100000, 0, true, true, false},
+      // A fixed move time ignores the clock's maximum.
+      {"movetime not reached", 0, 100, 0, 99, 0, false, false, false},
+      {"movetime reached", 0, 100, 0, 100, 0, false, false, true},
+      {"node limit not reached", 0, 0, 500, 100000, 499, false, false, false},
+      {"node limit reached", 0, 0, 500, 0, 500, false, false, true},
+      {"no limit at all", 0, 0, 0, 100000, 1u << 30, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SearchLimits limits;
+    limits.time[BLACK] = c.wtime;  // either colour's clock turns time management on
+    limits.moveTime = c.moveTime;
+    limits.nodes = c.nodeLimit;
+    EXPECT_EQ(limits_reached(limits, tm, c.elapsed, c.nodes, c.pondering, c.stopOnPonderhit), c.stops) << c.name;
+  }
+}
+
+TEST(TimeManager, CheckIntervalFollowsTheNodeLimit) {
+  SearchLimits limits;
+  EXPECT_EQ(limit_check_interval(limits), 1024);
+  limits.nodes = 500;  // below 1,024 nodes every node checks
+  EXPECT_EQ(limit_check_interval(limits), 0);
+  limits.nodes = 100000;
+  EXPECT_EQ(limit_check_interval(limits), 97);
+  limits.nodes = 1u << 30;
+  EXPECT_EQ(limit_check_interval(limits), 1024);
+}
+
 }  // namespace
 }  // namespace Corvantis
