@@ -7,7 +7,8 @@
 //
 // verify walks every subset of every relevance mask and fails (exit status 1)
 // when a committed multiplier sends two subsets with different target sets to
-// one slot, or when the table builder dropped one. It takes a few seconds.
+// one slot, or when the table builder dropped one. It takes well under a
+// second.
 //
 // search prints, for each square of the chosen families, the row
 //   FAMILY SQUARE ROTATE_LOW ROTATE_HIGH MULTIPLIER  (+ "differs" where the
@@ -21,8 +22,9 @@
 //   2. when that finds nothing: the twelve most compact folds in sorted order,
 //      20,000,000 tries each, the generator restarted for each.
 // Squares run in parallel (every hardware thread unless -j says otherwise);
-// the whole table takes minutes, most of it on the 22 central squares of the
-// three diagonal families that need round 2.
+// the whole table takes about three and a half minutes on five threads, most
+// of it on the 22 central squares of the three diagonal families that need
+// round 2.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
