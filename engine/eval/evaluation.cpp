@@ -18,7 +18,6 @@ using namespace EvalGeometry;
 namespace {
 
 constexpr Score S(int mg, int eg) { return make_score(mg, eg); }
-inline Score times(int n, Score s) { return Score(std::uint32_t(n) * std::uint32_t(s)); }
 inline Score divide(Score s, int d) { return make_score(mg_value(s) / d, eg_value(s) / d); }
 inline int sign(int x) { return (x > 0) - (x < 0); }
 
@@ -246,7 +245,7 @@ Score Evaluation<T>::score_pieces(PieceType t) {
 
     if ((v.capturesToHand || v.twoBoards) && theirKing != NO_SQUARE) {
       if (ourKing != NO_SQUARE && !(a & (kingZone[WHITE] | kingZone[BLACK])))
-        score -= times(distance(s, ourKing) * distance(s, theirKing), S(2, 6));
+        score -= score_times(distance(s, ourKing) * distance(s, theirKing), S(2, 6));
     } else if (ourKing != NO_SQUARE && (t == FERS || t == SILVER))
       score -= S(0, 2 * (5 * distance(s, ourKing) - 10));
 
@@ -259,7 +258,7 @@ Score Evaluation<T>::score_pieces(PieceType t) {
         if (n <= 3 && ourKing != NO_SQUARE) {
           File kf = square_file(ourKing), rf = square_file(s);
           if ((kf < 4) == (rf < kf))
-            score -= times(1 + !(pos.castling_rights() & (Us == WHITE ? WHITE_CASTLING : BLACK_CASTLING)),
+            score -= score_times(1 + !(pos.castling_rights() & (Us == WHITE ? WHITE_CASTLING : BLACK_CASTLING)),
                            S(55, 13));
         }
       } else
@@ -277,7 +276,7 @@ Score Evaluation<T>::score_pieces(PieceType t) {
           Bitboard wing = QUEEN_WING.contains(s) ? QUEEN_WING : KING_WING;
           if (!(a & (pos.pieces(Them) - pos.pieces(PAWN))) &&
               !((pos.pieces(Them) - pos.pieces(PAWN)) & wing).more_than_one())
-            score += times(popcount(pos.pieces(PAWN) & wing), S(1, 10));
+            score += score_times(popcount(pos.pieces(PAWN) & wing), S(1, 10));
           else
             score += OUTPOST_KNIGHT;
         } else if (onOutpost)
@@ -290,7 +289,8 @@ Score Evaluation<T>::score_pieces(PieceType t) {
       Square ahead = s + UP<Us>;
       if (is_square(ahead) && pos.pieces(PAWN).contains(ahead)) score += S(18, 3);
       if (ourKing != NO_SQUARE)
-        score -= times(distance(s, ourKing), t == KNIGHT ? MINOR_KING_DISTANCE_KNIGHT : MINOR_KING_DISTANCE_BISHOP);
+        score -=
+            score_times(distance(s, ourKing), t == KNIGHT ? MINOR_KING_DISTANCE_KNIGHT : MINOR_KING_DISTANCE_BISHOP);
 
       if (t == BISHOP) {
         const Bitboard ourPawns = pos.pieces(Us, PAWN);
@@ -298,8 +298,8 @@ Score Evaluation<T>::score_pieces(PieceType t) {
         Bitboard blockedCentral = ourPawns & CENTRAL_FILES & shift_down<Us>(occ);
         int x = attacksByType[Us][PAWN].contains(s) ? 0 : 1;
         int edgeFile = std::clamp(std::min(square_file(s), v.maxFile - square_file(s)), 0, 5);
-        score -= times(popcount(sameColour) * (popcount(blockedCentral) + x), SAME_COLOUR_PAWN_VALUE[edgeFile]);
-        score -= times(popcount(pos.pieces(Them, PAWN) & reach_captures[WHITE][BISHOP][s]), S(4, 5));
+        score -= score_times(popcount(sameColour) * (popcount(blockedCentral) + x), SAME_COLOUR_PAWN_VALUE[edgeFile]);
+        score -= score_times(popcount(pos.pieces(Them, PAWN) & reach_captures[WHITE][BISHOP][s]), S(4, 5));
         if ((bishop_lines(s, pos.pieces(PAWN)) & CENTRE_SQUARES).more_than_one()) score += S(45, 0);
         if (pos.chess960) {
           Square a1 = Us == WHITE ? 0 : 84, h1 = Us == WHITE ? 7 : 91;
@@ -349,7 +349,7 @@ Score Evaluation<T>::score_threats() const {
       int k = 2000 / (1 + popcount((attacked & attacksByType[Them][ALL_PIECES]) - doubleAttacks[Us]));
       o = S(-k, -k);
     }
-    score += times(popcount(t), S(200, 200)) + times(popcount(t - doubleAttacks[Us]), S(200, 220)) + o;
+    score += score_times(popcount(t), S(200, 200)) + score_times(popcount(t - doubleAttacks[Us]), S(200, 220)) + o;
   }
 
   if (v.extinctionValue == -MATE_VALUE) {
@@ -359,7 +359,7 @@ Score Evaluation<T>::score_threats() const {
       Bitboard targets = pos.pieces(Them, z);
       if (!v.blastOnCapture) {
         int k = 1000 / (d * d);
-        score += times(popcount(targets & attacksByType[Us][ALL_PIECES]), S(k, k));
+        score += score_times(popcount(targets & attacksByType[Us][ALL_PIECES]), S(k, k));
       } else {
         d *= popcount((targets | (attacksByType[Them][z] - theirs)) - attacksByType[Us][ALL_PIECES]);
         int h = 0;
@@ -380,29 +380,31 @@ Score Evaluation<T>::score_threats() const {
     for (Square s : loose & attacksByType[Us][ROOK])
       score += threat_value(ROOK_THREAT_VALUE, piece_type(pos.occupant[s]));
     if (loose & attacksByType[Us][KING]) score += S(24, 89);
-    score += times(popcount(loose & (~attacksByType[Them][ALL_PIECES] | (nonPawns & doubleAttacks[Us]))), S(69, 36));
-    score += times(popcount(loose & attacksByType[Them][QUEEN]), S(14, 0));
+    score +=
+        score_times(popcount(loose & (~attacksByType[Them][ALL_PIECES] | (nonPawns & doubleAttacks[Us]))), S(69, 36));
+    score += score_times(popcount(loose & attacksByType[Them][QUEEN]), S(14, 0));
   }
 
-  score += times(popcount((attacksByType[Them][ALL_PIECES] & attacksByType[Us][ALL_PIECES]) - guarded), S(7, 7));
+  score += score_times(popcount((attacksByType[Them][ALL_PIECES] & attacksByType[Us][ALL_PIECES]) - guarded), S(7, 7));
 
   const Bitboard ourPawns = pos.pieces(Us, PAWN);
-  score += times(popcount(pawn_attack_span<Us>(ourPawns & safe) & nonPawns), S(173, 94));
+  score += score_times(popcount(pawn_attack_span<Us>(ourPawns & safe) & nonPawns), S(173, 94));
 
   Bitboard pushes = shift_up<Us>(ourPawns) & empty;
   const Bitboard startRank = rank_bb(Us == WHITE ? 1 : 6);
   pushes |= shift_up<Us>(shift_up<Us>(ourPawns & startRank) & empty) & empty;
   pushes = (pushes & safe) - attacksByType[Them][PAWN];
   Bitboard stepTargets = shift_up<Us>(shift_up<Us>(pos.pieces(Us, SHOGI_PAWN) | pos.pieces(Us, SOLDIER)));
-  score += times(popcount((pawn_attack_span<Us>(pushes) | stepTargets) & nonPawns), S(48, 39));
+  score += score_times(popcount((pawn_attack_span<Us>(pushes) | stepTargets) & nonPawns), S(48, 39));
 
   if (pos.count(Them, QUEEN) == 1) {
     Square q = lsb(pos.pieces(Them, QUEEN));
     Bitboard s2 = (mobilityZone[Us] - guarded) - ourPawns;
     int m = pos.count(Us, QUEEN) ? 1 : 2;
-    score += times(m * popcount(attacksByType[Us][KNIGHT] & s2 & reach_captures[WHITE][KNIGHT][q]), S(16, 11));
-    Bitboard sliders = (bishop_lines(q, occ) & attacksByType[Us][BISHOP]) | (rook_lines(q, occ) & attacksByType[Us][ROOK]);
-    score += times(m * popcount(s2 & doubleAttacks[Us] & sliders), S(60, 18));
+    score += score_times(m * popcount(attacksByType[Us][KNIGHT] & s2 & reach_captures[WHITE][KNIGHT][q]), S(16, 11));
+    Bitboard sliders =
+        (bishop_lines(q, occ) & attacksByType[Us][BISHOP]) | (rook_lines(q, occ) & attacksByType[Us][ROOK]);
+    score += score_times(m * popcount(s2 & doubleAttacks[Us] & sliders), S(60, 18));
   }
 
   if constexpr (T == Trace::TRACE) Trace::record_term(Trace::TERM_THREATS, Us, score);
@@ -428,7 +430,9 @@ Score Evaluation<T>::score_passed_pawns() const {
     candidates = (candidates - blocked) | (blocked & sideways(helpers));
   }
 
-  auto king_distance = [](Square from, Square k) { return k == NO_SQUARE || !is_square(from) ? 5 : std::min(distance(from, k), 5); };
+  auto king_distance = [](Square from, Square k) {
+    return k == NO_SQUARE || !is_square(from) ? 5 : std::min(distance(from, k), 5);
+  };
 
   Score score = 0;
   for (Square s : candidates) {
@@ -462,7 +466,7 @@ Score Evaluation<T>::score_passed_pawns() const {
         }
       }
     }
-    score += bonus - times(std::max(0, std::min(f, v.maxFile - f)), S(11, 8));
+    score += bonus - score_times(std::max(0, std::min(f, v.maxFile - f)), S(11, 8));
   }
 
   for (PieceType z = 2; z < PIECE_TYPE_NB; ++z) {
@@ -488,8 +492,8 @@ Score Evaluation<T>::score_passed_pawns() const {
       int d = promotion_distance(pos, Us, s);
       if (d < 0 || (pos.pieces(Them, SHOGI_PAWN) & forward_file(Us, s))) continue;
       Square ahead = s + UP<Us>;
-      int m = 2 * std::max(1, d) +
-              (is_square(ahead) && attacksByType[Them][ALL_PIECES].contains(ahead) && !doubleAttacks[Us].contains(ahead));
+      int m = 2 * std::max(1, d) + (is_square(ahead) && attacksByType[Them][ALL_PIECES].contains(ahead) &&
+                                    !doubleAttacks[Us].contains(ahead));
       result += S(mg_of(promoted) / (m * m), eg_of(promoted) / (m * m));
     }
   }
@@ -673,7 +677,7 @@ Score Evaluation<T>::score_variant_terms() const {
       for (int h = 0; h < 4 * SQUARE_NB; ++h) {
         Bitboard frontier = pending[h % 4] - visited;
         pending[h % 4] = Bitboard();
-        if (int i = popcount(frontier & region)) bonus += divide(times(i, S(4000, 4000)), i + h * h);
+        if (int i = popcount(frontier & region)) bonus += divide(score_times(i, S(4000, 4000)), i + h * h);
         visited |= frontier;
         for (Square s : frontier - region) {
           Bitboard targets = ((reach_quiets[0][Us][reachType][s] - occ) | (reach_captures[Us][reachType][s] & occ)) &
@@ -706,7 +710,7 @@ Score Evaluation<T>::score_variant_terms() const {
         if (pos.count(Them, t) >= v.extinctionOpponentPieceCount || v.twoBoards) {
           int n = std::max(1, pos.count(Us, t) - v.extinctionPieceCount);
           int sgn = v.extinctionValue / MATE_VALUE;
-          score += times(sgn, S(1000000 / std::max(1, mg_of(t) + 500) / (n * n),
+          score += score_times(sgn, S(1000000 / std::max(1, mg_of(t) + 500) / (n * n),
                                 1000000 / std::max(1, eg_of(t) + 500) / (n * n)));
         }
         continue;
@@ -723,7 +727,7 @@ Score Evaluation<T>::score_variant_terms() const {
           int right = j + 1 < FILE_NB ? popcount(ourPawns & file_bb(j + 1)) : 0;
           int d = std::min(j, v.maxFile - j);
           Score unit = (d & 1) ? S(80, 80) - S(10, 15) : S(80, 80);
-          score -= divide(times(c, unit), left * right + 1);
+          score -= divide(score_times(c, unit), left * right + 1);
         }
       } else if (pos.count(Them, PAWN) == pos.count(make_piece(Them, NO_PIECE_TYPE))) {
         Bitboard lastRank = rank_bb(Us == WHITE ? std::clamp(v.maxRank, 0, RANK_NB - 1) : 0);
@@ -738,7 +742,7 @@ Score Evaluation<T>::score_variant_terms() const {
             k = std::min(k, popcount(pos.pieces(PAWN) & file_bb(j)));
           c = k * k + 1;
         }
-        score += divide(divide(times(pos.count(Them, PAWN), S(70, 70)), c), pos.count(Us, QUEEN) ? 2 : 4);
+        score += divide(divide(score_times(pos.count(Them, PAWN), S(70, 70)), c), pos.count(Us, QUEEN) ? 2 : 4);
       }
     }
   }
@@ -812,7 +816,7 @@ Score Evaluation<T>::score_variant_terms() const {
       } else
         flipped |= ours & reach_captures[WHITE][KING][x];
     }
-    if (anyDrop) score -= times(popcount(flipped), S(200, 200));
+    if (anyDrop) score -= score_times(popcount(flipped), S(200, 200));
   }
 
   if constexpr (T == Trace::TRACE) Trace::record_term(Trace::TERM_VARIANT, Us, score);
@@ -849,21 +853,22 @@ Score Evaluation<T>::hand_terms() {
         bool inHalf = us == WHITE ? r <= v.maxRank - half - 1 : r >= half + 1;
         if (inHalf) ownHalf |= rank_bb(r);
       }
-      mobilityScore[us] += times(popcount(((b & playable) - attacksByType[them][ALL_PIECES]) - ownHalf), S(10, 10));
+      mobilityScore[us] +=
+          score_times(popcount(((b & playable) - attacksByType[them][ALL_PIECES]) - ownHalf), S(10, 10));
 
       Score h = 0;
       if (v.dropPromoted && v.promotedPieceType[t]) {
         PieceType p = v.promotedPieceType[t];
-        h = times(n, S(std::max(0, mg_of(p) - mg_of(t)) / 4, std::max(0, eg_of(p) - eg_of(t)) / 4));
+        h = score_times(n, S(std::max(0, mg_of(p) - mg_of(t)) / 4, std::max(0, eg_of(p) - eg_of(t)) / 4));
       }
-      if (v.enclosingDrop != ENCLOSING_NONE) mobilityScore[us] += times(popcount(b), S(500, 500));
+      if (v.enclosingDrop != ENCLOSING_NONE) mobilityScore[us] += score_times(popcount(b), S(500, 500));
       if (v.seirawanGating && !v.pieceDrops) {
         int total = pos.hand_total(us), gates = popcount(st.gateSquares[us]);
-        if (gates < total) h -= times(total - gates, S(200 / total, 900 / total));
+        if (gates < total) h -= score_times(total - gates, S(200 / total, 900 / total));
       }
       if (t == v.dropNoDoubled) {
         int e = pos.count(us, t) + n - (v.maxFile + 1);
-        h -= times(std::max(0, e), S(50, 20));
+        h -= score_times(std::max(0, e), S(50, 20));
       }
       handScore[us] = h;
     }
@@ -898,7 +903,7 @@ Score Evaluation<T>::space() const {
   }
   int w = total - 3 + std::min(pawnEntry->blocked_pawn_count, 9);
   Score result = S(bonus * w * w / 16, 0);
-  if (Bitboard flag = v.flag_region(Us)) result += times(popcount(behind & flag), S(200, 200));
+  if (Bitboard flag = v.flag_region(Us)) result += score_times(popcount(behind & flag), S(200, 200));
   return result;
 }
 
@@ -999,7 +1004,7 @@ Value Evaluation<T>::classical_value() {
       score = score_plus(score, score_minus(score_pieces<WHITE>(t), black));
     }
     if (v.pieceDrops || v.seirawanGating) score = score_plus(score, hand_terms());
-    score = score_plus(score, times(1 + v.mustCapture + v.capturesToHand + v.checkCounting,
+    score = score_plus(score, score_times(1 + v.mustCapture + v.capturesToHand + v.checkCounting,
                                     score_minus(mobilityScore[WHITE], mobilityScore[BLACK])));
 
     Score b = score_variant_terms<BLACK>();

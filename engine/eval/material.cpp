@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/piece_values.h"
+#include "eval/psqt.h"
 #include "position/position.h"
 #include "rules/variant.h"
 
@@ -37,10 +38,6 @@ constexpr Score IMBALANCE_OPPONENT[6][6] = {
 constexpr Value MIDGAME_LIMIT = 15258;
 constexpr Value ENDGAME_LIMIT = 3915;
 
-Score times(int n, Score s) { return Score(std::uint32_t(n) * std::uint32_t(s)); }
-Score plus(Score a, Score b) { return Score(std::uint32_t(a) + std::uint32_t(b)); }
-Score minus(Score a, Score b) { return Score(std::uint32_t(a) - std::uint32_t(b)); }
-
 Score imbalance_of(const Position& pos, Color c) {
   const Variant& v = *pos.variant;
   Color o = ~c;
@@ -51,22 +48,25 @@ Score imbalance_of(const Position& pos, Color c) {
   Score bonus = 0;
   for (int i = 0; i < 6; ++i) {
     if (!own[i]) continue;
-    Score term = times(own[i], IMBALANCE_OWN[i][i]);
+    Score term = score_times(own[i], IMBALANCE_OWN[i][i]);
     for (int j = 0; j < i; ++j)
-      term = plus(term, plus(times(own[j], IMBALANCE_OWN[i][j]), times(opp[j], IMBALANCE_OPPONENT[i][j])));
-    bonus = plus(bonus, times(own[i], term));
+      term = score_plus(
+          term, score_plus(score_times(own[j], IMBALANCE_OWN[i][j]), score_times(opp[j], IMBALANCE_OPPONENT[i][j])));
+    bonus = score_plus(bonus, score_times(own[i], term));
   }
 
   int p = pos.count(c, PAWN), n = pos.count(c, KNIGHT), q = pos.count(c, QUEEN);
   if (v.mustCapture)
-    bonus = plus(bonus, plus(times(p, plus(plus(times(n, S(747, 561)), times(p, S(37, 0))), times(q, S(37, 14)))),
-                             times(n * n, S(-49, 62))));
+    bonus = score_plus(
+        bonus, score_plus(score_times(p, score_plus(score_plus(score_times(n, S(747, 561)), score_times(p, S(37, 0))),
+                                                    score_times(q, S(37, 14)))),
+                          score_times(n * n, S(-49, 62))));
   else if (v.blastOnCapture)
-    bonus = minus(bonus, Score(n * p * 249 / 2));
+    bonus = score_minus(bonus, Score(n * p * 249 / 2));
   else if (v.checkCounting)
-    bonus = plus(bonus, times(p * p, S(-74, -78)));
+    bonus = score_plus(bonus, score_times(p * p, S(-74, -78)));
   else if (v.capturesToHand)
-    bonus = minus(bonus, S(mg_value(bonus) / 10, eg_value(bonus) / 10));
+    bonus = score_minus(bonus, S(mg_value(bonus) / 10, eg_value(bonus) / 10));
   return bonus;
 }
 
@@ -222,7 +222,7 @@ MaterialCacheEntry* probe_material(const Position& pos, MaterialCache& cache) {
 
   if (family != FAMILY_NONE && choose_endgames(pos, e, family)) return &e;
 
-  Score d = minus(imbalance_of(pos, WHITE), imbalance_of(pos, BLACK));
+  Score d = score_minus(imbalance_of(pos, WHITE), imbalance_of(pos, BLACK));
   e.imbalance = make_score(mg_value(d) / 16, eg_value(d) / 16);
   return &e;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/eval_geometry.h"
+#include "eval/psqt.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
@@ -50,8 +51,6 @@ constexpr Score BACKWARD_UNOPPOSED = S(13, 24);
 constexpr Score WEAK_LEVER_DOUBLED = S(17, 109);
 constexpr Score WEAK_DOUBLED = S(13, 51);
 constexpr Score WEAK_LEVER = S(4, 58);
-
-Score times(int n, Score s) { return Score(std::uint32_t(n) * std::uint32_t(s)); }
 
 inline int clamp_rank(int r) { return std::clamp(r, 0, RANK_NB - 1); }
 
@@ -124,11 +123,11 @@ Score evaluate_structure(const Position& pos, PawnCacheEntry& e) {
       score += S(value, value * (r - 2) / 4);
     } else if (!neighbours) {
       if (!opposed)
-        score -= times(k, ISOLATED) + ISOLATED_UNOPPOSED;
+        score -= score_times(k, ISOLATED) + ISOLATED_UNOPPOSED;
       else if ((ours & fileSquares & forward_ranks(Them, s)) && !(theirs & adjacent))
-        score -= times(k, DOUBLED_ISOLATED);
+        score -= score_times(k, DOUBLED_ISOLATED);
       else
-        score -= times(k, ISOLATED);
+        score -= score_times(k, ISOLATED);
     } else if (backward) {
       score -= BACKWARD;
       if (!opposed && square_file(s) != 0 && square_file(s) != 7) score -= BACKWARD_UNOPPOSED;
@@ -148,7 +147,7 @@ Score evaluate_structure(const Position& pos, PawnCacheEntry& e) {
   }
 
   // A side of pawns only (horde-type games) lives by its structure.
-  if (pos.count(Us, PAWN) == pos.count(make_piece(Us, NO_PIECE_TYPE))) score = times(2, score);
+  if (pos.count(Us, PAWN) == pos.count(make_piece(Us, NO_PIECE_TYPE))) score = score_times(2, score);
   return score;
 }
 
