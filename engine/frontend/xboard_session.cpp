@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -223,6 +224,7 @@ void XBoardSession::start_search(const SearchLimits& limits, bool ponder) {
 void XBoardSession::start_game_search() {
   start_search(limits_, false);
   playing_ = true;
+  clockStart_ = now_ms();
 }
 
 void XBoardSession::start_analysis_search() { start_search(analysis_limits, false); }
@@ -267,6 +269,12 @@ void XBoardSession::set_position(const std::string& fen) {
 void XBoardSession::on_engine_move(Move best, Move ponder) {
   Lock lock(mutex_);
   if (!playing_ || shuttingDown_.load()) return;
+  // Keep the engine's clock as it now stands until the controller sends the
+  // next "time": a ponder search starts from these limits, and the running
+  // search after a ponder hit keeps them.
+  const Color us = side_to_move();
+  if (limits_.time[us] != 0)
+    limits_.time[us] = std::max<std::int64_t>(1, limits_.time[us] - (now_ms() - clockStart_) + limits_.inc[us]);
   play_move(best);
   playing_ = false;
   if (ponder != NO_MOVE && option_on("Ponder")) ponderMove_.store(ponder);
@@ -525,6 +533,7 @@ void XBoardSession::apply_move_text(Lock& lock, const std::string& text, bool us
     // finished position the ponder search has printed nothing, so the move
     // is played normally below and the search reports the result.)
     playing_ = true;
+    clockStart_ = now_ms();
     thread_pool.main()->ponder.store(false);
     return;
   }

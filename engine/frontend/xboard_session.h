@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -130,6 +131,7 @@ class XBoardSession {
   std::deque<Move> moves_;
   SearchLimits limits_;
   int engineSide_ = ENGINE_FORCE_MODE;
+  std::int64_t clockStart_ = 0;  // when the engine's clock began to run for its current move
   std::string highlightText_;  // "highlight" text of the ponder move's piece, before the move
   std::string ponderText_;     // the ponder move's text, before the move
   std::string prePonderFen_;   // the game position before the ponder move
