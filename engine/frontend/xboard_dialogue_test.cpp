@@ -18,7 +18,8 @@ using ChildEngine::lines_beginning;
 const std::string JANGGI_START_CLIENT = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR";
 const std::string JANGGI_START_ENGINE = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR";
 
-const std::regex THINKING_LINE(R"(^(\d+) (-?\d+) (\d+) (\d+) (\d+) (\d+) (\d+)\t( \S+)+$)");
+// Two-board games print no moves after the tab.
+const std::regex THINKING_LINE(R"(^(\d+) (-?\d+) (\d+) (\d+) (\d+) (\d+) (\d+)\t( \S+)*$)");
 const std::regex RESULT_LINE(R"(^(1-0|0-1|1/2-1/2) \{.+\}$)");
 const std::regex MOVE_LINE(R"(^move ([a-i][0-9][a-i][0-9]|@@@@)$)");
 
@@ -292,6 +293,30 @@ TEST_F(XBoard, ResultLineAtAFinishedPosition) {
   e.send("setboard 3k1R3/R8/9/9/9/9/9/9/9/4K4 b - - 0 1");
   e.send("go");
   EXPECT_EQ(e.line(), "1-0 {White wins}");
+}
+
+TEST_F(XBoard, HoldingSetsThePockets) {
+  e.send("variant crazyhouse");
+  e.send("holding [PN] [bq]");
+  EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[NPqb] w KQkq - 0 1");
+  e.send("holding [] [] B Q");  // a piece that arrived for Black
+  EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[NPqqb] w KQkq - 0 1");
+  e.send("variant janggi");  // no pocket to put it in
+  e.send("holding [] [] W P");
+  EXPECT_EQ(fen(), JANGGI_START_ENGINE + " w - - 0 1");
+}
+
+TEST_F(XBoard, PartnerMoveRequestWhileThinking) {
+  e.send("variant bughouse");
+  e.send("st 60");
+  e.send("go");
+  ASSERT_TRUE(std::regex_match(*e.line(), THINKING_LINE));
+  e.send("ptell move e2e5");  // no such move: refused, the search goes on
+  EXPECT_EQ(reply(), "tellics ptell sorry, not possible");
+  e.send("ptell move e2e4");
+  EXPECT_EQ(reply(), "move e2e4");
+  EXPECT_TRUE(lines_beginning(sync("1"), "move").empty());
+  EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR[] b KQkq - 0 1");
 }
 
 TEST_F(XBoard, BadInputGetsNoCrash) {

@@ -302,9 +302,11 @@ void XBoardSession::start_pondering() {
       std::this_thread::yield();
       lock.lock();
     }
+    // Signalled under the lock: once the lock is free the session may be
+    // deleted, and this thread must touch nothing of it any more.
     ponderThreads_.fetch_sub(1);
+    threadsDone_.notify_all();
   }
-  threadsDone_.notify_all();
 }
 
 void XBoardSession::start_pondering_locked() {
