@@ -120,6 +120,8 @@ TEST_F(XBoard, NewGameSequencePrintsOnlyTheSetupLine) {
   EXPECT_EQ(sync("1"), std::vector<std::string>{"pong 1"});
   const std::string moved = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/2P6/P3P1P1P/1C5C1/4K4/RNBA1ABNR b ";
   EXPECT_EQ(fen().substr(0, moved.size()), moved);
+  e.send("remove");  // one move in the list: only that one goes
+  EXPECT_EQ(fen(), JANGGI_START_ENGINE + " w - - 0 1");
 
   // A standard variant gets no announcement; an unknown name changes nothing
   // but the start position of the current variant is set up again.
@@ -132,6 +134,7 @@ TEST_F(XBoard, NewGameSequencePrintsOnlyTheSetupLine) {
 TEST_F(XBoard, HumanMoveWithClocksAndTheEngineReply) {
   new_game("janggicasual", 1, 3);
   e.send("setboard " + JANGGI_START_CLIENT + " w - - 0 1");
+  EXPECT_EQ(fen(), JANGGI_START_ENGINE + " w - - 0 1") << "the client's H and E letters";
   e.send("ping -1");
   e.send("lift c3");
   EXPECT_EQ(e.line(), "pong -1");
