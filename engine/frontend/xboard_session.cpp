@@ -244,7 +244,8 @@ void XBoardSession::play_move(Move m) {
 
 void XBoardSession::take_back_move() {
   reclaim_states();
-  if (moves_.empty() || game_.states->size() < 2) return;
+  if (game_.states->size() < 2) moves_.clear();  // the game was set up anew behind our back
+  if (moves_.empty()) return;
   partner_link.requestedMove.store(NO_MOVE);
   game_.position.retract_move(moves_.back());
   game_.states->pop_back();
@@ -269,6 +270,12 @@ void XBoardSession::set_position(const std::string& fen) {
 void XBoardSession::on_engine_move(Move best, Move ponder) {
   Lock lock(mutex_);
   if (!playing_ || shuttingDown_.load()) return;
+  // The loop's protocol words set up the game again without stopping the
+  // search; a move for another position must not be applied.
+  if (!HeapMoveList(game_.position).contains(best)) {
+    playing_ = false;
+    return;
+  }
   // Keep the engine's clock as it now stands until the controller sends the
   // next "time": a ponder search starts from these limits, and the running
   // search after a ponder hit keeps them.
