@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -320,6 +321,55 @@ TEST_F(XBoard, PartnerMoveRequestWhileThinking) {
   EXPECT_EQ(reply(), "move e2e4");
   EXPECT_TRUE(lines_beginning(sync("1"), "move").empty());
   EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR[] b KQkq - 0 1");
+}
+
+// At its time decisions a bughouse engine tells its partner how its game
+// stands: its clocks (only to a partner that is this engine), "sit" when it
+// mates and its opponent is short of time, "dead" when it is being mated.
+TEST_F(XBoard, PartnerTalkAtTimeDecisions) {
+  struct Case {
+    const char* fen;
+    const char* clocks;  // "time" and "otim", centiseconds
+    const char* told;
+  };
+  for (const Case& c : {Case{"6k1/5ppp/8/8/8/8/8/R5K1[] w - - 0 1", "6000 5000", "sit"},
+                        Case{"k7/8/1K6/8/8/8/8/7R[] b - - 0 1", "300 5000", "dead"}}) {
+    SCOPED_TRACE(c.told);
+    e.send("new");
+    e.send("variant bughouse");
+    e.send("ptell partner Pellu-Corvantis");
+    e.send("ptell time 100000");
+    e.send("level 0 1 0");
+    e.send("force");  // the clocks below go to the side to move and the other side
+    e.send(std::string("setboard ") + c.fen);
+    const std::string clocks = c.clocks;
+    e.send("time " + clocks.substr(0, clocks.find(' ')));
+    e.send("otim " + clocks.substr(clocks.find(' ') + 1));
+    e.send("go");
+    const auto lines = until_move_or_result();
+    const auto tells = lines_beginning(lines, "tellics ptell ");
+    ASSERT_GE(tells.size(), 3u);
+    EXPECT_EQ(tells[0].rfind("tellics ptell time ", 0), 0u);
+    EXPECT_EQ(tells[1], "tellics ptell otim " + clocks.substr(clocks.find(' ') + 1));
+    EXPECT_EQ(tells[2], std::string("tellics ptell ") + c.told);
+    // Told once: later decisions only repeat the clocks.
+    EXPECT_EQ(std::count(tells.begin(), tells.end(), std::string("tellics ptell ") + c.told), 1);
+    EXPECT_TRUE(std::regex_match(lines.back(), MOVE_LINE)) << lines.back();
+    e.send("force");
+    sync("7");
+  }
+  // A human partner hears the news but not the clocks.
+  e.send("new");
+  e.send("variant bughouse");
+  e.send("partner");
+  e.send("level 0 1 0");
+  e.send("force");
+  e.send("setboard k7/8/1K6/8/8/8/8/7R[] b - - 0 1");
+  e.send("time 300");
+  e.send("otim 5000");
+  e.send("go");
+  EXPECT_EQ(lines_beginning(until_move_or_result(), "tellics ptell "),
+            std::vector<std::string>{"tellics ptell dead"});
 }
 
 TEST_F(XBoard, BadInputGetsNoCrash) {

@@ -10,11 +10,13 @@
 #include "eval/evaluate.h"
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
+#include "frontend/partner.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/move_orderer.h"
 #include "search/option_reads.h"
+#include "search/partner_talk.h"
 #include "search/search_output.h"
 #include "search/tablebase/tablebase.h"
 #include "search/thread_pool.h"
@@ -162,6 +164,11 @@ void MainThread::countdown_time_check() {
     lastReport = time_manager.startTime + elapsed;
     print_debug_counters();
   }
+
+  // Two-board play: the partner may keep us thinking while our clock allows.
+  if (rootPos.variant->twoBoards && elapsed_time() < limits.time[rootPos.side_to_move()] - 1000 &&
+      partner_defers_stop(partner_link))
+    return;
 
   if (limits_reached(limits, time_manager, elapsed, limits.nodes ? thread_pool.nodes_searched() : 0,
                      ponder.load(std::memory_order_relaxed), stopOnPonderhit))
@@ -319,12 +326,17 @@ void Thread::iterative_deepening() {
       double totalTime = double(time_manager.optimumTime) * falling * reduction * instability;
       if (rootCandidates.size() == 1) totalTime = std::min(500.0, totalTime);
 
+      const bool twoBoards = rootPos.variant->twoBoards;
+      if (twoBoards && completedDepth > 7 && is_xboard())
+        talk_at_time_decision(partner_link, bestValue, search_limits.time[us], search_limits.time[~us],
+                              elapsed_time());
+
       const double elapsed = double(elapsed_time());
       const bool pondering = mainThread->ponder.load();
       if (elapsed > totalTime) {
         if (pondering)
           mainThread->stopOnPonderhit = true;
-        else
+        else if (!(twoBoards && partner_holds_move(partner_link)))
           thread_pool.stop.store(true);
       } else {
         const bool wasSet = thread_pool.increaseDepth.load();
@@ -400,6 +412,11 @@ void MainThread::search() {
     iterative_deepening();
   }
 
+  // The partner keeps us from moving while our clock allows it.
+  if (rootPos.variant->twoBoards && xboard && !thread_pool.abortPrint.load())
+    while (!thread_pool.stop.load() && partner_holds_move(partner_link) && elapsed_time() < limits.time[us] - 1000) {
+    }
+
   // A ponder or infinite search reports only once told to stop.
   while (!thread_pool.stop.load() && (ponder.load() || limits.infinite)) std::this_thread::yield();
 
@@ -420,9 +437,13 @@ void MainThread::search() {
 
   RootCandidate& first = best->rootCandidates[0];
   if (xboard) {
+    // A move that will not be printed needs no wait for the partner's piece.
+    const bool printing = !limits.infinite && !ponder.load() && !thread_pool.abortPrint.load();
+    const Move m = printing ? settle_partner_drop(best->rootPos, best->rootCandidates, partner_link,
+                                                  limits.time[us], thread_pool.abortPrint)
+                            : first.pv[0];
     if (limits.infinite || ponder.load() || rootCandidates[0].pv[0] == NO_MOVE || thread_pool.abortPrint.exchange(true))
       return;
-    const Move m = first.pv[0];
     const std::string text = format_move(rootPos, m);
     const auto comma = text.find(',');
     if (rootPos.variant->wallingRule != WALLING_NONE && comma != std::string::npos) {
@@ -434,7 +455,9 @@ void MainThread::search() {
     if (xboard_search_hooks.play_engine_move) {
       const bool wantPonder = option_number("Ponder") != 0;
       const Move ponderMove =
-          wantPonder && (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos)) ? first.pv[1] : NO_MOVE;
+          wantPonder && m == first.pv[0] && (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos))
+              ? first.pv[1]
+              : NO_MOVE;
       xboard_search_hooks.play_engine_move(m, ponderMove);
     }
     return;
