@@ -6,25 +6,35 @@
 #
 #   scripts/interop.sh [engine-program] [work-folder]
 #
+# Environment: INTEROP_GAMES (games per match, default 1), INTEROP_TC (base
+# time, default 0:20), INTEROP_INC (increment in seconds, default 0.2).
 # Pondering is on, so the engines also ponder over the protocol. The GUI's
-# settings file lives in the work folder and is not saved.
+# settings file lives in the work folder and is not saved; no dialog waits
+# for an answer, and every match has a hard time limit derived from the time
+# control, so the script always ends within a few minutes.
+#
+# Exit status: 0 when every game of both matches finished normally (won, lost
+# or drawn); 1 when a match shows a protocol error from either engine, an
+# illegal move, a crashed engine, a loss on time or an unfinished game; 2 for
+# a setup failure (no engine, no GUI). A draw claim the GUI refuses is printed
+# as a note but does not fail the run: the GUI counts the xiangqi 50-move rule
+# differently (see below), so such refusals are expected; a refused win claim
+# fails it.
 #
 # Installs xboard, polyglot and xvfb when missing (without recommended
-# packages, so that no other engine comes along). Prints each game's result
-# and exits non-zero when a match produced no finished games or a protocol
-# error. Not part of the test suite: it needs apt and takes a few minutes.
-set -euo pipefail
+# packages, so that no other engine comes along). Not part of the unit tests.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 engine="${1:-build/release/bin/corvantis_amd64}"
 work="${2:-$(mktemp -d /tmp/corvantis-interop.XXXXXX)}"
-games="${INTEROP_GAMES:-2}"
-timeControl="${INTEROP_TC:-0:30}"
-increment="${INTEROP_INC:-0.3}"
+games="${INTEROP_GAMES:-1}"
+timeControl="${INTEROP_TC:-0:20}"
+increment="${INTEROP_INC:-0.2}"
 
 if [ ! -x "$engine" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release -j "$(nproc)" --target corvantis_amd64
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 2
+  cmake --build build/release -j "$(nproc)" --target corvantis_amd64 || exit 2
   engine=build/release/bin/corvantis_amd64
 fi
 engine="$(realpath "$engine")"
@@ -37,48 +47,95 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  { $SUDO apt-get update -q && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; } || exit 2
 fi
 # Debian installs the GUI and the adapter under /usr/games.
 export PATH="$PATH:/usr/games"
-mkdir -p "$work"
+mkdir -p "$work" || exit 2
+
+# The GUI starts the engine through this wrapper, which records every start
+# and exit status, so that a crash is seen even when the GUI only reports a
+# lost game. The GUI sends a termination signal right after "quit": the
+# wrapper defers it until the engine has ended and its status is written.
+exits="$work/engine-exits"
+wrapper="$work/engine.sh"
+cat >"$wrapper" <<WRAP
+#!/bin/sh
+trap 'true' TERM INT
+echo started >>"$exits"
+"$engine" "\$@"
+rc=\$?
+echo "\$rc" >>"$exits"
+exit \$rc
+WRAP
+chmod +x "$wrapper"
+
+# Seconds a match may take: both clocks fully used over a long game, plus
+# start-up and the pauses between games.
+baseSeconds=$(awk -v t="$timeControl" 'BEGIN { n = split(t, p, ":"); print (n == 2 ? p[1] * 60 + p[2] : p[1] * 60) }')
+matchLimit=$(awk -v b="$baseSeconds" -v i="$increment" -v g="$games" 'BEGIN { printf "%d", g * (2 * b + 2 * i * 150 + 20) + 30 }')
 
 status=0
+fail() {
+  echo "   FAILED: $*"
+  status=1
+}
 
 # run_match NAME [xboard options...]: one match, its games saved as NAME.pgn.
 run_match() {
   local name="$1"
   shift
-  local pgn="$work/$name.pgn" debug="$work/$name.debug"
-  rm -f "$pgn" "$debug"
-  echo "== $name match ($games games, $timeControl + $increment s)"
-  timeout 1800 xvfb-run -a xboard \
-    -fcp "$engine" -fd "$work" -scp "$engine" -sd "$work" \
-    -matchGames "$games" -tc "$timeControl" -inc "$increment" \
-    -saveGameFile "$pgn" -debugMode true -nameOfDebugFile "$debug" \
-    -popupExitMessage false -autoCallFlag true -ponderNextMove true \
-    -settingsFile "$work/xboardrc" -saveSettingsOnExit false "$@" >"$work/$name.log" 2>&1 || true
-  local finished
-  finished=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" 2>/dev/null || true)
-  if [ -f "$pgn" ]; then
-    # Each game's closing comment and result.
-    grep -oE '\{[^{}]*\} (1-0|0-1|1/2-1/2|\*)$' "$pgn" | sed 's/^/   /' || true
-  fi
-  if [ "${finished:-0}" -lt "$games" ]; then
-    echo "   FAILED: $finished of $games games finished (see $work/$name.log and $debug)"
-    status=1
-  fi
+  local pgn="$work/$name.pgn" debug="$work/$name.debug" log="$work/$name.log"
+  rm -f "$pgn" "$debug" "$exits"
+  echo "== $name match ($games games, $timeControl + $increment s, at most ${matchLimit} s)"
+  timeout -k 10 "$matchLimit" xvfb-run -a xboard \
+    -fcp "$wrapper" -fd "$work" -scp "$wrapper" -sd "$work" \
+    -matchGames "$games" -matchPause 500 -tc "$timeControl" -inc "$increment" \
+    -saveGameFile "$pgn" -debugMode true -nameOfDebugFile "$debug"\
+    -popupExitMessage false -popupMoveErrors false -autoCallFlag true -testClaims true \
+    -ponderNextMove true \
+    -settingsFile "$work/xboardrc" -saveSettingsOnExit false "$@" >"$log" 2>&1
+  local rc=$?
+  [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ] && fail "the match did not end within ${matchLimit} s"
+
+  local finished endings
+  finished=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" 2>/dev/null)
+  # Each game's closing comment and result.
+  endings=$(grep -oE '\{[^{}]*\} (1-0|0-1|1/2-1/2|\*)$' "$pgn" 2>/dev/null)
+  [ -n "$endings" ] && echo "$endings" | sed 's/^/   /'
+  [ "${finished:-0}" -lt "$games" ] && fail "$finished of $games games finished"
+  echo "$endings" | grep -qiE 'on time|time forfeit|flag' && fail "a game was lost on time"
+  echo "$endings" | grep -qiE 'illegal|invalid' && fail "a game ended on an illegal move"
+  echo "$endings" | grep -qiE 'crash|exit|terminat|unexpected|error' && fail "a game ended on an engine failure"
+  # The engine claims the xiangqi 50-move draw once its move counter reaches
+  # 100 plies, checks included; the GUI leaves checking moves out of its
+  # count, so it refuses such claims when checks were given meanwhile. A
+  # refused win or loss claim has no such excuse.
+  echo "$endings" | grep -qiE 'false draw claim' && echo "   note: the GUI refused a draw claim (see $debug)"
+  echo "$endings" | grep -iE 'false .*claim' | grep -qivE 'false draw claim' && fail "the GUI refused a result claim"
+
   # Protocol complaints from either side.
-  if grep -E '<(first|second): (Error|Illegal move|tellusererror)' "$debug" >/dev/null 2>&1; then
-    echo "   protocol errors:"
-    grep -E '<(first|second): (Error|Illegal move|tellusererror)' "$debug" | head -5 | sed 's/^/     /'
-    status=1
+  local complaints
+  complaints=$(grep -E '<(first|second): (Error|Illegal move|tellusererror)' "$debug" 2>/dev/null | head -5)
+  if [ -n "$complaints" ]; then
+    fail "protocol errors:"
+    echo "$complaints" | sed 's/^/     /'
   fi
+
+  # Engine processes that died on a signal or with a fatal error, or that
+  # the GUI had to kill because they did not end after "quit".
+  local started ended crashed
+  started=$(grep -cx 'started' "$exits" 2>/dev/null)
+  ended=$(grep -cvx 'started' "$exits" 2>/dev/null)
+  crashed=$(grep -vx 'started' "$exits" 2>/dev/null | grep -cvx '0')
+  [ "${started:-0}" -gt 0 ] || fail "no engine process was started (see $log)"
+  [ "${crashed:-0}" -gt 0 ] && fail "$crashed engine processes ended with a non-zero status"
+  [ "${ended:-0}" -lt "${started:-0}" ] && fail "$((started - ended)) of $started engine processes did not end by themselves"
 }
 
 run_match xiangqi -variant xiangqi
 run_match chess -sUCI
 
 echo "files in $work"
+[ "$status" -eq 0 ] && echo "interop: all games finished normally" || echo "interop: FAILED"
 exit $status
