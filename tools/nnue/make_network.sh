@@ -13,7 +13,9 @@
 # batch 8192, Adam 1e-3 stepped down by 0.3), training seed 1. Self-play
 # is not deterministic across machines (searches are node-limited but
 # thread timing and core counts differ), so a rerun gives a network of the
-# same kind, not the same bytes.
+# same kind, not the same bytes. The committed file came from about 930,000
+# positions (five generator processes for 70 minutes) and 18 minutes of
+# training on six threads.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
