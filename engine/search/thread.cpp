@@ -117,16 +117,19 @@ Thread::~Thread() {
     exitFlag = true;
     searching = true;
   }
-  condition.notify_one();
+  condition.notify_all();
   if (nativeStarted) pthread_join(native, nullptr);
 }
 
+// The worker waits on this condition for `searching` and any number of
+// other threads wait on it for `!searching`; a single wake-up could reach a
+// waiter of the other kind and be lost, so every change wakes them all.
 void Thread::worker_loop() {
   if (option_number("Threads") > 8) bind_thread_to_group(int(index));
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex);
     searching = false;
-    condition.notify_one();
+    condition.notify_all();
     if (index == 0 && xboard_search_hooks.on_main_thread_idle) xboard_search_hooks.on_main_thread_idle();
     condition.wait(lock, [this] { return searching; });
     if (exitFlag) return;
@@ -140,7 +143,7 @@ void Thread::wake_for_search() {
     std::lock_guard<std::mutex> lock(mutex);
     searching = true;
   }
-  condition.notify_one();
+  condition.notify_all();
 }
 
 void Thread::wait_until_idle() {
