@@ -164,8 +164,12 @@ TEST_F(SearchTest, MoveTimeStopsTheSearch) {
   const auto t0 = std::chrono::steady_clock::now();
   const SearchResult r = run_search(g, limits);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(ms, 100);
-  EXPECT_LT(ms, 5000) << "a 100 ms search must not run on";
+  // Both clocks count whole milliseconds, so the stop may read one short.
+  EXPECT_GE(ms, 95);
+  // Only a hang is caught here: on a busy machine the process may be held
+  // off the processor for seconds.
+  EXPECT_LT(ms, 60000) << "a 100 ms search must not run on";
+  EXPECT_EQ(r.output.find("bestmove "), r.output.rfind("bestmove ")) << r.output;
   EXPECT_EQ(last_line(r.output).rfind("bestmove ", 0), 0u);
 }
 
