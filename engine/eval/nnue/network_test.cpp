@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,44 @@ TEST_F(SelectionFixture, ExportWritesTheNetworkOnlyWhereItMay) {
   EXPECT_EQ(text, "keep");
 }
 
+// Runs a shell command; returns its output and sets `status` to its exit status.
+std::string run_program(const std::string& command, int& status) {
+  status = -1;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  status = pclose(pipe);
+  return output;
+}
+
+// Every build searches the same tree with the committed network: the dot
+// products of all instruction sets give the same values. The node count is
+// this network's own and changes whenever the network file is regenerated
+// (tools/nnue/make_network.sh prints the new one).
+TEST(EmbeddedNetwork, EveryBuildGivesTheNetworksBench) {
+  constexpr std::uint64_t EXPECTED_NODES = 73276;
+  const fs::path file = fs::path(CORVANTIS_SOURCE_DIR) / "data/networks" / DEFAULT_NETWORK_NAME;
+  int ran = 0;
+  for (const char* name : {"corvantis", "corvantis_bmi2", "corvantis_sse41", "corvantis_amd64"}) {
+    const fs::path program = fs::path(CORVANTIS_BIN_DIR) / name;
+    if (!fs::exists(program)) continue;
+    int status;
+    const std::string output = run_program("printf 'setoption name EvalFile value " + file.string() +
+                                               "\nbench janggi 16 1 11 default depth NNUE\nquit\n' | '" +
+                                               program.string() + "' 2>&1",
+                                           status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_NE(output.find("info string NNUE evaluation using " + file.string() + " enabled\n"), std::string::npos)
+        << name << "\n" << output;
+    EXPECT_NE(output.find("Nodes searched  : " + std::to_string(EXPECTED_NODES) + "\n"), std::string::npos)
+        << name << "\n" << output.substr(output.rfind("====") == std::string::npos ? 0 : output.rfind("===="));
+    ++ran;
+  }
+  if (ran == 0) GTEST_SKIP() << "build the programs to run this";
+}
+
 // The main program carries the default network: a Janggi variant selects it
 // without any file, and exporting it writes the committed file back.
 TEST(EmbeddedNetwork, TheMainProgramUsesAndExportsItsOwnNetwork) {
@@ -260,12 +299,9 @@ TEST(EmbeddedNetwork, TheMainProgramUsesAndExportsItsOwnNetwork) {
   fs::create_directories(dir);
   const std::string command = "cd '" + dir.string() + "' && printf 'uci\\nsetoption name UCI_Variant value janggimodern\\n"
                               "eval\\nexport_net\\nquit\\n' | '" + program.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0);
+  int status;
+  const std::string output = run_program(command, status);
+  EXPECT_EQ(status, 0);
   EXPECT_NE(output.find("info string NNUE evaluation using janggi-9991472750de.nnue enabled\n"), std::string::npos)
       << output;
   EXPECT_NE(output.find("NNUE evaluation        "), std::string::npos);
