@@ -16,15 +16,33 @@ partial sum of four products stays inside 16 bits and all builds agree;
 feature-transformer weights and biases are held within +-2 (+-254), so 32
 active rows can never wrap a 16-bit lane.
 
-Records come from corvantis_datagen (see datagen.cpp for the layout).
+Feature rows of one king bucket repeat for every bucket, so the trainer
+also learns one shared ("factor") row per piece and square, added to the
+row of every bucket; the file gets the sums. With the shared rows a piece on
+a square learns from every position it occurs in, whatever the king's
+square, which is what makes a few million positions enough.
+
+The target is the search score alone by default (--lambda 1): with a few
+tens of thousands of games, mixing in the game results lets the network
+learn the results of the training games by heart, and its loss on games it
+has not seen grows from the second epoch on. With --bucket-rows off only the
+shared rows learn (nine times fewer weights); --bucket-decay pulls the
+bucket rows towards the shared ones instead.
+
+Records come from corvantis_datagen (see datagen.cpp for the layout). The
+last part of every data file (whole games, not positions shuffled out of
+the games being trained on) is held out to measure the loss, and the file
+written is always the epoch with the lowest held-out loss.
 
   train.py --data 'DIR/*.bin' --features 10530 --out janggi.nnue [--epochs N]
-           [--minutes M] [--threads T] [--seed S]
+           [--minutes M] [--threads T] [--seed S] [--checkpoint FILE]
+           [--lambda L] [--lr R] [--bucket-rows on|off] [--bucket-decay D]
 """
 
 import argparse
 import glob
 import math
+import os
 import struct
 import sys
 import time
@@ -47,6 +65,7 @@ EVAL_SCALE = 600.0  # engine units per logistic unit (about 2.9 pawns)
 
 
 JANGGI_FEATURES = 10530
+JANGGI_BUCKET_ROWS = 1170  # 13 piece planes of 90 squares per king bucket
 # Plane order of the Janggi layout: chariot, cannon, soldier, horse,
 # elephant, advisor (own plane 2k, opponent 2k + 1), then both kings.
 JANGGI_START_VALUES = [1300, 700, 200, 500, 300, 300]
@@ -65,26 +84,36 @@ def janggi_material_start():
     return value.view(-1, 1).repeat(1, BUCKETS)
 
 
-def load_records(pattern):
+def load_records(pattern, held_share):
+    """Returns (training, held-out) records; the held-out ones are the tail
+    of every file, so they come from games the training never sees."""
     files = sorted(glob.glob(pattern))
     if not files:
         sys.exit("no data files match " + pattern)
-    parts = []
+    train, held = [], []
     for f in files:
         raw = np.fromfile(f, dtype=np.uint8)
         usable = len(raw) - len(raw) % RECORD.itemsize  # a writer may still be mid-record
-        parts.append(raw[:usable].view(RECORD))
-    return np.concatenate(parts)
+        records = raw[:usable].view(RECORD)
+        cut = len(records) - int(len(records) * held_share)
+        train.append(records[:cut])
+        held.append(records[cut:])
+    return np.concatenate(train), np.concatenate(held)
 
 
 class Network(nn.Module):
-    def __init__(self, features):
+    def __init__(self, features, factor_rows):
         super().__init__()
         self.features = features
+        self.factor_rows = factor_rows
         # Row `features` is the zero row that pads unused slots.
         self.ft = nn.EmbeddingBag(features + 1, LANES, mode="sum", padding_idx=features)
         self.ft_bias = nn.Parameter(torch.full((LANES,), 0.1))
         self.psqt = nn.EmbeddingBag(features + 1, BUCKETS, mode="sum", padding_idx=features)
+        # Shared rows (see above); row `factor_rows` pads.
+        shared = max(1, factor_rows)
+        self.ft_shared = nn.EmbeddingBag(shared + 1, LANES, mode="sum", padding_idx=shared)
+        self.psqt_shared = nn.EmbeddingBag(shared + 1, BUCKETS, mode="sum", padding_idx=shared)
         self.l1 = nn.Parameter(torch.randn(BUCKETS * L1, 2 * LANES) * (1.0 / math.sqrt(2 * LANES)))
         self.b1 = nn.Parameter(torch.zeros(BUCKETS * L1))
         self.l2 = nn.Parameter(torch.randn(BUCKETS, L2, L1) * (1.0 / math.sqrt(L1)))
@@ -92,23 +121,51 @@ class Network(nn.Module):
         self.l3 = nn.Parameter(torch.randn(BUCKETS, L2) * 60.0)
         self.b3 = nn.Parameter(torch.zeros(BUCKETS))
         with torch.no_grad():
-            self.ft.weight.normal_(0.0, 0.05)
-            self.ft.weight[features].zero_()
             self.psqt.weight.zero_()
-            if features == JANGGI_FEATURES:
-                self.psqt.weight[:features] = janggi_material_start()
+            self.psqt_shared.weight.zero_()
+            if factor_rows:
+                # Buckets start equal and part as the data asks.
+                self.ft.weight.zero_()
+                self.ft_shared.weight.normal_(0.0, 0.05)
+                self.ft_shared.weight[shared].zero_()
+                if features == JANGGI_FEATURES:
+                    self.psqt_shared.weight[:shared] = janggi_material_start()[:shared]
+            else:
+                self.ft.weight.normal_(0.0, 0.05)
+                self.ft.weight[features].zero_()
+                self.ft_shared.weight.zero_()
+                if features == JANGGI_FEATURES:
+                    self.psqt.weight[:features] = janggi_material_start()
+
+    def shared_index(self, slots):
+        """The shared row of every slot (padding stays padding)."""
+        if not self.factor_rows:
+            return torch.full_like(slots, 1)
+        return torch.where(slots == self.features, self.factor_rows, slots % self.factor_rows)
+
+    def merged(self):
+        """Feature-transformer and material rows as the file holds them."""
+        n = self.features
+        if not self.factor_rows:
+            return self.ft.weight[:n], self.psqt.weight[:n]
+        index = torch.arange(n) % self.factor_rows
+        return (self.ft.weight[:n] + self.ft_shared.weight[index],
+                self.psqt.weight[:n] + self.psqt_shared.weight[index])
 
     def clip(self):
         with torch.no_grad():
-            self.ft.weight.clamp_(-2.0, 2.0)
+            # Each part within +-1 keeps the sums the file gets within +-2.
+            self.ft.weight.clamp_(-1.0, 1.0)
+            self.ft_shared.weight.clamp_(-1.0, 1.0)
             self.ft_bias.clamp_(-2.0, 2.0)
             self.l1.clamp_(-1.0, 1.0)
             self.l2.clamp_(-1.0, 1.0)
             self.l3.clamp_(-1000.0, 1000.0)
 
     def forward(self, us, them, bucket):
-        a_us = self.ft(us) + self.ft_bias
-        a_them = self.ft(them) + self.ft_bias
+        us_shared, them_shared = self.shared_index(us), self.shared_index(them)
+        a_us = self.ft(us) + self.ft_shared(us_shared) + self.ft_bias
+        a_them = self.ft(them) + self.ft_shared(them_shared) + self.ft_bias
         x = torch.cat([a_us, a_them], dim=1).clamp(0.0, 1.0)
         h1 = (x @ self.l1.t() + self.b1).view(-1, BUCKETS, L1).clamp(0.0, 1.0)
         # All 8 buckets' second layers as one block-diagonal product (a
@@ -116,7 +173,8 @@ class Network(nn.Module):
         w2 = torch.block_diag(*[self.l2[b].t() for b in range(BUCKETS)])
         h2 = ((h1.reshape(-1, BUCKETS * L1) @ w2).view(-1, BUCKETS, L2) + self.b2).clamp(0.0, 1.0)
         out = (h2 * self.l3).sum(-1) + self.b3  # (n, buckets), engine units
-        material = self.psqt(us) - self.psqt(them)
+        material = (self.psqt(us) + self.psqt_shared(us_shared)
+                    - self.psqt(them) - self.psqt_shared(them_shared))
         index = bucket.view(-1, 1)
         return out.gather(1, index).squeeze(1) + material.gather(1, index).squeeze(1)
 
@@ -152,8 +210,9 @@ def quantise(model, description):
     out += struct.pack("<III", VERSION, NET_HASH, len(desc)) + desc
     out += struct.pack("<I", INPUT_HASH)
     out += q(model.ft_bias, 127, -32768, 32767).astype("<i2").tobytes()
-    out += q(model.ft.weight[:n], 127, -32768, 32767).astype("<i2").tobytes()
-    out += q(model.psqt.weight[:n], 32, -2**31, 2**31 - 1).astype("<i4").tobytes()
+    ft, psqt = model.merged()
+    out += q(ft, 127, -32768, 32767).astype("<i2").tobytes()
+    out += q(psqt, 32, -2**31, 2**31 - 1).astype("<i4").tobytes()
     l1 = model.l1.view(BUCKETS, L1, 2 * LANES)
     b1 = model.b1.view(BUCKETS, L1)
     for b in range(BUCKETS):
@@ -199,84 +258,135 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--data", required=True)
     ap.add_argument("--features", type=int, default=10530)
+    ap.add_argument("--factor", type=int, default=-1,
+                    help="rows per king bucket to share (default: the Janggi layout's 1170; 0: none)")
     ap.add_argument("--out", required=True)
     ap.add_argument("--epochs", type=int, default=30)
     ap.add_argument("--minutes", type=float, default=0.0,
                     help="train for this long, step sizes falling with the time used (0: by epochs)")
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--batch", type=int, default=8192)
-    ap.add_argument("--lambda", dest="lam", type=float, default=0.75)
+    ap.add_argument("--lambda", dest="lam", type=float, default=1.0,
+                    help="weight of the search score against the game result")
+    ap.add_argument("--held", type=float, default=0.02, help="share of every file held out")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--lr", type=float, default=1e-3, help="step size of the layer weights")
+    ap.add_argument("--bucket-rows", choices=("on", "off"), default="on",
+                    help="off: train the shared rows only")
+    ap.add_argument("--bucket-decay", type=float, default=0.0,
+                    help="per-step decay of the bucket rows towards the shared ones")
+    ap.add_argument("--checkpoint", default="",
+                    help="saved after every epoch; an existing one is resumed")
     args = ap.parse_args()
+    factor = args.factor if args.factor >= 0 else (
+        JANGGI_BUCKET_ROWS if args.features == JANGGI_FEATURES else 0)
+
+    if args.bucket_rows == "off" and not factor:
+        sys.exit("--bucket-rows off needs shared rows (--factor)")
 
     torch.set_num_threads(args.threads)
     torch.manual_seed(args.seed)
-    rng = np.random.default_rng(args.seed)
-    records = load_records(args.data)
-    rng.shuffle(records)
-    count = len(records)
-    held = max(1000, count // 50)
-    print(f"{count} positions ({held} held out)", flush=True)
-    data = tensors(records, args.features)
-    valid = [t[:held] for t in data]
-    train = [t[held:] for t in data]
+    records, held = load_records(args.data, args.held)
+    held = held[:100000]
+    count = len(records) + len(held)
+    print(f"{len(records)} training positions, {len(held)} held out", flush=True)
+    train = tensors(records, args.features)
+    valid = tensors(held, args.features)
+    del records
 
-    model = Network(args.features)
+    model = Network(args.features, factor)
     # Material and output weights are in engine units (hundreds), the others
     # near 1: each group gets a step size of its own scale.
-    engine_units = [model.psqt.weight, model.l3, model.b3]
+    engine_units = [model.psqt.weight, model.psqt_shared.weight, model.l3, model.b3]
     others = [p for p in model.parameters() if all(p is not q for q in engine_units)]
-    opt = torch.optim.Adam([{"params": others, "lr": 1e-3},
-                            {"params": [model.psqt.weight], "lr": 0.5},
+    if args.bucket_rows == "off":
+        # Only the shared rows learn: nine times fewer weights for small data sets.
+        model.ft.weight.requires_grad_(False)
+        model.psqt.weight.requires_grad_(False)
+    others = [p for p in others if p.requires_grad]
+    opt = torch.optim.Adam([{"params": others, "lr": args.lr},
+                            {"params": [p for p in (model.psqt.weight, model.psqt_shared.weight)
+                                        if p.requires_grad], "lr": 0.5},
                             {"params": [model.l3, model.b3], "lr": 0.2}])
     base_rates = [g["lr"] for g in opt.param_groups]
-    sched = torch.optim.lr_scheduler.StepLR(opt, step_size=max(1, args.epochs // 3), gamma=0.3)
-    start = time.time()
-    for epoch in range(args.epochs):
-        perm = torch.randperm(len(train[0]))
+    first_epoch, used_before = 0, 0.0
+    best, best_state = math.inf, None
+    if args.checkpoint and os.path.exists(args.checkpoint):
+        saved = torch.load(args.checkpoint)
+        model.load_state_dict(saved["model"])
+        opt.load_state_dict(saved["optimizer"])
+        first_epoch, used_before = saved["epoch"], saved["seconds"]
+        best, best_state = saved["best"], saved["best_model"]
+        print(f"resumed after epoch {first_epoch} ({used_before:.0f} s)", flush=True)
+    # Step sizes fall with the share of the budget (time or epochs) used.
+    def factor_for(used):
+        return 1.0 if used < 0.5 else 0.3 if used < 0.8 else 0.09
+
+    start = time.time() - used_before
+    epoch = first_epoch
+    for epoch in range(first_epoch + 1, args.epochs + 1):
+        perm = torch.randperm(len(train[0]), generator=torch.Generator().manual_seed(args.seed + epoch))
         total, batches = 0.0, 0
         for i in range(0, len(perm), args.batch):
-            if args.minutes:
-                # With a time budget the step sizes fall with the time used.
-                used = (time.time() - start) / (args.minutes * 60)
-                factor = 1.0 if used < 0.5 else 0.3 if used < 0.8 else 0.09
-                for group, base in zip(opt.param_groups, base_rates):
-                    group["lr"] = base * factor
+            used = ((time.time() - start) / (args.minutes * 60) if args.minutes
+                    else (epoch - 1 + i / len(perm)) / args.epochs)
+            for group, base in zip(opt.param_groups, base_rates):
+                group["lr"] = base * factor_for(used)
             idx = perm[i:i + args.batch]
             loss = loss_of(model, [t[idx] for t in train], args.lam)
             opt.zero_grad()
             loss.backward()
             opt.step()
+            if args.bucket_decay and model.ft.weight.requires_grad:
+                # Bucket rows decay towards the shared rows they add to.
+                with torch.no_grad():
+                    model.ft.weight.mul_(1.0 - args.bucket_decay * factor_for(used))
             model.clip()
             total += loss.item()
             batches += 1
-        if not args.minutes:
-            sched.step()
         with torch.no_grad():
             vloss = loss_of(model, valid, args.lam).item()
-        print(f"epoch {epoch + 1}: train {total / max(1, batches):.5f} valid {vloss:.5f} "
+            vscore, vresult = loss_of(model, valid, 1.0).item(), loss_of(model, valid, 0.0).item()
+        print(f"epoch {epoch}: train {total / max(1, batches):.5f} held out {vloss:.5f} (score {vscore:.5f}, result {vresult:.5f}) "
               f"({time.time() - start:.0f} s)", flush=True)
+        # The file holds the epoch with the lowest held-out loss so far, so a
+        # stopped run leaves a network and overfitting never replaces a better one.
+        if vloss < best:
+            best = vloss
+            description = f"corvantis self-play network, {count} positions, {epoch} epochs"
+            write_network(model, description, args.out)
+            best_state = {k: v.clone() for k, v in model.state_dict().items()}
+        if args.checkpoint:
+            torch.save({"model": model.state_dict(), "optimizer": opt.state_dict(),
+                        "epoch": epoch, "seconds": time.time() - start, "best": best,
+                        "best_model": best_state}, args.checkpoint)
         if args.minutes and time.time() - start > args.minutes * 60:
             break
 
-    description = f"corvantis self-play network, {count} positions, {epoch + 1} epochs"
-    blob = quantise(model, description)
-    with open(args.out, "wb") as f:
-        f.write(blob)
-    print(f"wrote {args.out} ({len(blob)} bytes)")
-
-    # The quantised network must say what the float one says.
+    # The quantised network must say what the float one (the best epoch's) says.
+    if best_state is not None:
+        model.load_state_dict(best_state)
+    with open(args.out, "rb") as f:
+        blob = f.read()
+    desc_len = struct.unpack_from("<I", blob, 8)[0]
     with torch.no_grad():
-        us, them, bucket = valid[0][:200], valid[1][:200], valid[2][:200]
-        floats = model(us, them, bucket).numpy()
-    pieces = records["pieces"][:200]
+        floats = model(valid[0][:200], valid[1][:200], valid[2][:200]).numpy()
     diffs = []
-    for k in range(200):
-        fu = [f for f in records["us"][k] if f != 0xFFFF]
-        ft = [f for f in records["them"][k] if f != 0xFFFF]
-        diffs.append(integer_eval(blob, args.features, len(description), fu, ft, int(pieces[k])) - floats[k])
+    for k in range(min(200, len(held))):
+        fu = [f for f in held["us"][k] if f != 0xFFFF]
+        ft = [f for f in held["them"][k] if f != 0xFFFF]
+        diffs.append(integer_eval(blob, args.features, desc_len, fu, ft, int(held["pieces"][k])) - floats[k])
     diffs = np.abs(np.array(diffs))
-    print(f"quantisation error over 200 positions: mean {diffs.mean():.1f}, max {diffs.max():.1f} engine units")
+    print(f"quantisation error over {len(diffs)} positions: mean {diffs.mean():.1f}, "
+          f"max {diffs.max():.1f} engine units")
+
+
+def write_network(model, description, path):
+    blob = quantise(model, description)
+    with open(path + ".part", "wb") as f:
+        f.write(blob)
+    os.replace(path + ".part", path)
+    print(f"wrote {path} ({len(blob)} bytes)", flush=True)
 
 
 if __name__ == "__main__":
