@@ -268,7 +268,7 @@ std::string run_program(const std::string& command, int& status) {
 // this network's own and changes whenever the network file is regenerated
 // (tools/nnue/make_network.sh prints the new one).
 TEST(EmbeddedNetwork, EveryBuildGivesTheNetworksBench) {
-  constexpr std::uint64_t EXPECTED_NODES = 73276;
+  constexpr std::uint64_t EXPECTED_NODES = 33595;
   const fs::path file = fs::path(CORVANTIS_SOURCE_DIR) / "data/networks" / DEFAULT_NETWORK_NAME;
   int ran = 0;
   for (const char* name : {"corvantis", "corvantis_bmi2", "corvantis_sse41", "corvantis_amd64"}) {
