@@ -193,11 +193,20 @@ def tensors(records, features):
             torch.from_numpy(records["result"].astype(np.float32)))
 
 
-def loss_of(model, batch, lam):
-    us, them, bucket, scale, score, result = batch
-    predicted = model(us, them, bucket) * scale / 1024.0
+def win_rate(model, batch):
+    """The model's expected score of every position, on the target's scale."""
+    us, them, bucket, scale = batch[:4]
+    return torch.sigmoid(model(us, them, bucket) * scale / 1024.0 / EVAL_SCALE)
+
+
+def loss_against(expected, batch, lam):
+    score, result = batch[4], batch[5]
     target = lam * torch.sigmoid(score / EVAL_SCALE) + (1.0 - lam) * (result + 1.0) / 2.0
-    return ((torch.sigmoid(predicted / EVAL_SCALE) - target) ** 2).mean()
+    return ((expected - target) ** 2).mean()
+
+
+def loss_of(model, batch, lam):
+    return loss_against(win_rate(model, batch), batch, lam)
 
 
 def quantise(model, description):
@@ -298,12 +307,12 @@ def main():
     # Material and output weights are in engine units (hundreds), the others
     # near 1: each group gets a step size of its own scale.
     engine_units = [model.psqt.weight, model.psqt_shared.weight, model.l3, model.b3]
-    others = [p for p in model.parameters() if all(p is not q for q in engine_units)]
     if args.bucket_rows == "off":
         # Only the shared rows learn: nine times fewer weights for small data sets.
         model.ft.weight.requires_grad_(False)
         model.psqt.weight.requires_grad_(False)
-    others = [p for p in others if p.requires_grad]
+    others = [p for p in model.parameters()
+              if p.requires_grad and all(p is not q for q in engine_units)]
     opt = torch.optim.Adam([{"params": others, "lr": args.lr},
                             {"params": [p for p in (model.psqt.weight, model.psqt_shared.weight)
                                         if p.requires_grad], "lr": 0.5},
@@ -323,7 +332,6 @@ def main():
         return 1.0 if used < 0.5 else 0.3 if used < 0.8 else 0.09
 
     start = time.time() - used_before
-    epoch = first_epoch
     for epoch in range(first_epoch + 1, args.epochs + 1):
         perm = torch.randperm(len(train[0]), generator=torch.Generator().manual_seed(args.seed + epoch))
         total, batches = 0.0, 0
@@ -345,8 +353,9 @@ def main():
             total += loss.item()
             batches += 1
         with torch.no_grad():
-            vloss = loss_of(model, valid, args.lam).item()
-            vscore, vresult = loss_of(model, valid, 1.0).item(), loss_of(model, valid, 0.0).item()
+            expected = win_rate(model, valid)
+            vloss, vscore, vresult = (loss_against(expected, valid, lam).item()
+                                      for lam in (args.lam, 1.0, 0.0))
         print(f"epoch {epoch}: train {total / max(1, batches):.5f} held out {vloss:.5f} (score {vscore:.5f}, result {vresult:.5f}) "
               f"({time.time() - start:.0f} s)", flush=True)
         # The file holds the epoch with the lowest held-out loss so far, so a

@@ -283,7 +283,7 @@ TEST(EmbeddedNetwork, EveryBuildGivesTheNetworksBench) {
     EXPECT_NE(output.find("info string NNUE evaluation using " + file.string() + " enabled\n"), std::string::npos)
         << name << "\n" << output;
     EXPECT_NE(output.find("Nodes searched  : " + std::to_string(EXPECTED_NODES) + "\n"), std::string::npos)
-        << name << "\n" << output.substr(output.rfind("====") == std::string::npos ? 0 : output.rfind("===="));
+        << name << "\n" << output;
     ++ran;
   }
   if (ran == 0) GTEST_SKIP() << "build the programs to run this";
