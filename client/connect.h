@@ -1,0 +1,157 @@
+// The link to an engine process: starting and stopping it with pipes, reading
+// what it printed without waiting, writing checked command lines, and the
+// reader thread of the main engine with its readiness check and request
+// confirmations.
+#pragma once
+
+#include "common.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+
+namespace Tovel {
+
+constexpr int ENGINE_LINE_LIMIT = 65536;        // characters, the line feed not counted
+constexpr int ENGINE_READ_LIMIT = 65536;        // bytes per read
+constexpr int32_t READINESS_PING = 2147483000;
+constexpr int32_t FIRST_REQUEST_ID = 1000001;
+constexpr int32_t LAST_REQUEST_ID = 2000000000;
+
+// One engine child process: standard input and output on pipes, error output
+// merged into output, the executable's folder as working directory.
+class EngineProcess {
+ public:
+  EngineProcess() = default;
+  ~EngineProcess();
+  EngineProcess(const EngineProcess&) = delete;
+  EngineProcess& operator=(const EngineProcess&) = delete;
+
+  // Starts the executable; false with a reason ("not found", "not
+  // executable", the system's error text, "exited at once") on failure.
+  bool Start(const QString& executable, QString& whyNot);
+  bool IsRunning();
+  // Bytes the output pipe holds now (never waits).
+  int BytesAvailable() const;
+  // Reads at most maxBytes of what is available; empty when nothing is.
+  QByteArray ReadAvailable(int maxBytes);
+  // Writes every byte; false when the pipe is closed or a write fails.
+  bool WriteAll(const QByteArray& bytes);
+  // Kills the process and reaps it, waiting at most waitMs.
+  void Terminate(int waitMs);
+  // Waits up to waitMs for the process to end by itself.
+  bool WaitForExit(int waitMs);
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+  bool exited_ = false;
+};
+
+using EngineProcessRef = std::unique_ptr<EngineProcess>;
+
+bool StartEngineProcess(EngineProcessRef& process, const QString& executable, QString* whyNot = nullptr);
+void StopEngineProcess(EngineProcessRef& process);
+bool IsProcessRunning(EngineProcess* process);
+QByteArray ReadAvailableOutput(EngineProcess* process);
+bool SendEngineLine(EngineProcess* process, const QString& text);
+
+// Checks a command before it is written and rebuilds a "setboard" position as
+// board, side, "-", "-" and the two counters. needsIntermediate is set when
+// the position is the engine's own start array with Han to move: the engine
+// must first be given the two-kings position, so that the start is taken as
+// a new game and not as Cho's pass.
+constexpr const char* INTERMEDIATE_SETBOARD = "setboard 4k4/9/4a4/9/9/9/9/9/9/3K5 w - - 0 1";
+bool ValidateEngineCommand(const QString& command, QString& rebuilt, bool& needsIntermediate);
+
+// Output read from a pipe that does not end in a line feed yet.
+class EngineLineBuffer {
+ public:
+  // Appends text and returns every complete line with its line feed. Throws
+  // EngineLinkError when a line (finished or not) passes ENGINE_LINE_LIMIT.
+  QString TakeCompleteLines(const QString& text);
+  QString Buffer;
+};
+
+struct EngineLinkError {
+  QString Message;
+};
+
+// The reader thread of the main engine. Lines are handed to the main thread
+// synchronously; the four Handle operations run there. Subclasses override
+// them; here they do nothing.
+class EngineListener : public QThread {
+  Q_OBJECT
+ public:
+  explicit EngineListener(EngineProcess* process, QObject* parent = nullptr);
+  ~EngineListener() override;
+
+  // Main thread only.
+  int32_t BeginEngineRequest();
+  void ClearPendingRequest() { PendingRequestId = 0; }
+  void ReportListenerError(const QString& message);
+  // Stops hand-overs, asks the thread to end and waits for it.
+  void Shutdown();
+  bool IsStopping() const { return stopping_.load(); }
+
+  EngineProcess* Process;
+  QString ErrorText;
+  std::atomic<bool> Ready{false};
+  bool ReadinessSent = false;
+  int32_t RequestCounter = FIRST_REQUEST_ID - 1;
+  std::atomic<int32_t> PendingRequestId{0};
+  std::atomic<uint64_t> RequestTick{0};
+  QString PendingText;
+
+  // Time-outs in milliseconds; tests shorten them.
+  int ReadinessTimeoutMs = 10000;
+  int RequestTimeoutMs = 5000;
+  // The moment the engine was started (ms on the tick clock); the readiness
+  // time-out counts from here. 0: from the start of the thread.
+  uint64_t StartTick = 0;
+
+  static uint64_t Now();  // monotonic milliseconds
+
+ protected:
+  void run() override;
+  virtual void HandleLine() {}
+  virtual void HandleError(const QString& message) { (void)message; }
+  virtual void HandleReady() {}
+  virtual void HandlePong(int32_t requestId) { (void)requestId; }
+
+ private:
+  void DispatchEngineLines();
+  std::atomic<bool> stopping_{false};
+};
+
+void FreeEngineListener(std::unique_ptr<EngineListener>& listener);
+
+// The main engine's connection, kept by the main window.
+struct Engine {
+  bool Connected = false;
+  EngineProcessRef Process;
+  std::unique_ptr<EngineListener> Listener;
+  QString Name;
+  QStringList Features;
+  int32_t NewGamePing = 1;
+  bool Thinking = false;
+  bool ForceMode = false;
+  bool PassPending = false;
+  int32_t PendingRequestId = 0;
+  int32_t RequestPly = 0;
+  int64_t MemoryMB = 64;
+  int32_t Cores = 1;
+  int32_t Depth = 20;
+  ThinkRes LastThink;
+};
+
+}  // namespace Tovel

@@ -1,0 +1,16 @@
+// The client's test programs run GoogleTest inside an application object, so
+// that threads can hand work to the main thread and widgets can be made
+// (offscreen when no display is set).
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::signal(SIGPIPE, SIG_IGN);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,43 @@
+// Shared help for the client's tests: temporary folders, the fake engine and
+// waiting for the event loop.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Tovel::Test {
+
+// Path of the scripted fake engine program.
+QString FakeEnginePath();
+// Path of the real engines built beside the client (may not exist);
+// TOVEL_ENGINE_DIR names another folder that holds them.
+QString RealEnginePath(const QString& name);
+
+// Runs the event loop until pred() holds or timeoutMs passes; gives pred().
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
+
+// A fresh temporary folder, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  QString Path() const { return path_; }
+  QString File(const QString& name) const { return path_ + "/" + name; }
+
+ private:
+  QString path_;
+};
+
+// Writes text to a file (UTF-8); gives false on failure.
+bool WriteTextFile(const QString& path, const QString& text);
+// Reads a file's lines (without line ends); empty when it cannot be read.
+QStringList ReadLines(const QString& path);
+
+// Makes a fake engine folder: an executable script "corvantis" in dir that
+// runs the fake engine with the given script text and logs to dir/log.txt.
+// Gives the path of the executable.
+QString MakeFakeEngine(const QString& dir, const QString& script, const QString& name = "corvantis");
+
+}  // namespace Tovel::Test
