@@ -1,1 +1,612 @@
-// placeholder
+#include "connect.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Tovel {
+
+namespace {
+
+constexpr const char* rsengineexited = QT_TRANSLATE_NOOP("uconnect", "The engine process exited.");
+constexpr const char* rsenginereadytimeout =
+    QT_TRANSLATE_NOOP("uconnect", "The engine readiness check timed out (10 seconds).");
+constexpr const char* rsenginerequesttimeout =
+    QT_TRANSLATE_NOOP("uconnect", "The engine request timed out (5 seconds).");
+constexpr const char* rsenginelinelimit =
+    QT_TRANSLATE_NOOP("uconnect", "An engine response line exceeded the length limit.");
+constexpr const char* rsenginereadinessfailed =
+    QT_TRANSLATE_NOOP("uconnect", "Could not send the engine readiness check.");
+constexpr const char* rsenginerequestpending =
+    QT_TRANSLATE_NOOP("uconnect", "A new engine request was sent before the previous request completed.");
+constexpr const char* rsengineconfirmationfailed =
+    QT_TRANSLATE_NOOP("uconnect", "Could not send the engine request confirmation.");
+
+// Reasons a start fails, for the whyNot text.
+constexpr const char* rsenginealreadystarted = QT_TRANSLATE_NOOP("uconnect", "An engine process is already running.");
+constexpr const char* rsenginenotfound = QT_TRANSLATE_NOOP("uconnect", "The engine program %1 was not found.");
+constexpr const char* rsenginenotexecutable =
+    QT_TRANSLATE_NOOP("uconnect", "The engine program %1 is not executable.");
+constexpr const char* rsenginenotstarted =
+    QT_TRANSLATE_NOOP("uconnect", "The engine program %1 could not be started: %2");
+constexpr const char* rsenginenofolder =
+    QT_TRANSLATE_NOOP("uconnect", "The engine program %1 could not enter its folder: %2");
+constexpr const char* rsengineexitedatonce =
+    QT_TRANSLATE_NOOP("uconnect", "The engine program %1 exited at once (exit status %2).");
+constexpr const char* rsenginekilledatonce =
+    QT_TRANSLATE_NOOP("uconnect", "The engine program %1 ended at once (signal %2).");
+
+QString Tr(const char* text) { return QCoreApplication::translate("uconnect", text); }
+
+constexpr int QUIT_WAIT_MS = 300;     // an engine gets this long to obey "quit"
+constexpr int KILL_WAIT_MS = 2000;    // and this long to vanish once killed
+constexpr int EXIT_POLL_MS = 5;
+constexpr int IDLE_SLEEP_MS = 20;     // the reader's pause when the pipe is empty
+// A program that cannot run at all (a missing library, a broken interpreter
+// line) ends within moments of exec; a start watches this long so that such
+// a failure is reported as a failed start with its exit status.
+constexpr int START_CHECK_MS = 50;
+constexpr uint32_t LISTENER_STACK_BYTES = 4194304;
+
+// What the child reports on the status pipe when it cannot exec.
+enum ChildStage : int { STAGE_CHDIR = 1, STAGE_EXEC = 2 };
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// A close-on-exec pipe whose ends lie above the standard descriptors, which
+// the child overwrites with dup2.
+bool MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i] > STDERR_FILENO) continue;
+    const int moved = fcntl(fds[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fds[i]);
+    fds[i] = moved;
+  }
+  if (fds[0] >= 0 && fds[1] >= 0) return true;
+  CloseFd(fds[0]);
+  CloseFd(fds[1]);
+  return false;
+}
+
+bool HasForbiddenCharacter(const QString& text) {
+  for (const QChar c : text)
+    if (c == u'\n' || c == u'\r' || c == QChar(0)) return true;
+  return false;
+}
+
+// Pascal-style trim: blanks and control characters at both ends.
+QString TrimControls(const QString& text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  return text.mid(begin, end - begin);
+}
+
+QStringList SplitFields(const QString& text) {
+  QStringList fields;
+  QString field;
+  for (const QChar c : text) {
+    if (c == u' ' || c == u'\t') {
+      if (!field.isEmpty()) fields.append(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  if (!field.isEmpty()) fields.append(field);
+  return fields;
+}
+
+// Checks a setboard board: ten ranks of nine squares, one king on each side.
+bool IsSetboardBoardValid(const QString& board) {
+  static const QString PIECES = QStringLiteral("ABCEHNPRabcehnpr");
+  int squares = 0, ranks = 1, choKings = 0, hanKings = 0;
+  for (const QChar c : board) {
+    if (c == u'/') {
+      if (squares != 9) return false;
+      ++ranks;
+      squares = 0;
+    } else if (c >= u'1' && c <= u'9') {
+      squares += c.unicode() - u'0';
+    } else if (PIECES.contains(c)) {
+      ++squares;
+    } else if (c == u'K') {
+      ++squares;
+      ++choKings;
+    } else if (c == u'k') {
+      ++squares;
+      ++hanKings;
+    } else {
+      return false;
+    }
+    if (squares > 9) return false;
+  }
+  return ranks == 10 && squares == 9 && choKings == 1 && hanKings == 1;
+}
+
+// The board with the client's horse and elephant letters turned into the
+// engine's and every run of empty squares written out, so that two ways of
+// writing one position compare equal.
+QString CanonicalBoard(const QString& board) {
+  QString out;
+  for (const QChar c : board) {
+    if (c >= u'1' && c <= u'9') out += QString(c.unicode() - u'0', u'.');
+    else if (c == u'h') out += u'n';
+    else if (c == u'H') out += u'N';
+    else if (c == u'e') out += u'b';
+    else if (c == u'E') out += u'B';
+    else out += c;
+  }
+  return out;
+}
+
+// The engine's own start array; with Han to move the engine would take it
+// as Cho's pass from its current position.
+constexpr const char* ENGINE_START_BOARD = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// EngineProcess
+
+EngineProcess::~EngineProcess() {
+  if (pid_ > 0) {
+    std::lock_guard guard(lock_);
+    if (!PollExitLocked()) {
+      kill(pid_, SIGKILL);
+      // SIGKILL cannot be refused, so this wait ends; it leaves no zombie.
+      int status = 0;
+      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+      exited_ = true;
+      status_ = status;
+    }
+  }
+  CloseFd(toChild_);
+  CloseFd(fromChild_);
+}
+
+bool EngineProcess::PollExitLocked() {
+  if (pid_ <= 0 || exited_) return true;
+  int status = 0;
+  const pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    exited_ = true;
+    status_ = status;
+  } else if (r < 0 && errno != EINTR) {
+    exited_ = true;  // not our child any more: someone else reaped it
+  }
+  return exited_;
+}
+
+bool EngineProcess::Start(const QString& executable, QString& whyNot) {
+  if (pid_ > 0) {
+    whyNot = Tr(rsenginealreadystarted);
+    return false;
+  }
+  const QFileInfo info(executable);
+  const QString path = info.absoluteFilePath();
+  if (executable.isEmpty() || !info.exists()) {
+    whyNot = Tr(rsenginenotfound).arg(path);
+    return false;
+  }
+  if (info.isDir() || !info.isExecutable()) {
+    whyNot = Tr(rsenginenotexecutable).arg(path);
+    return false;
+  }
+  // Everything the child needs is made before fork: after it, only
+  // async-signal-safe calls are allowed.
+  const QByteArray file = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  char* const argv[] = {const_cast<char*>(file.constData()), nullptr};
+
+  int input[2] = {-1, -1}, output[2] = {-1, -1}, report[2] = {-1, -1};
+  if (!MakePipe(input) || !MakePipe(output) || !MakePipe(report)) {
+    const int error = errno;
+    CloseFd(input[0]), CloseFd(input[1]), CloseFd(output[0]), CloseFd(output[1]);
+    CloseFd(report[0]), CloseFd(report[1]);
+    whyNot = Tr(rsenginenotstarted).arg(path, qt_error_string(error));
+    return false;
+  }
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    dup2(output[1], STDERR_FILENO);
+    // Nothing else of the client reaches the engine, not even descriptors a
+    // library opened without close-on-exec; the report pipe closes on exec.
+    const unsigned keep = static_cast<unsigned>(report[1]);
+    if (keep > 3) close_range(3, keep - 1, 0);
+    close_range(keep + 1, ~0U, 0);
+    // The client ignores SIGPIPE; the engine gets the default disposition.
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int stage = STAGE_CHDIR;
+    if (chdir(folder.constData()) == 0) {
+      stage = STAGE_EXEC;
+      execv(file.constData(), argv);
+    }
+    const int message[2] = {stage, errno};
+    (void)!write(report[1], message, sizeof message);
+    _exit(127);
+  }
+  const int forkError = errno;
+  CloseFd(input[0]);
+  CloseFd(output[1]);
+  CloseFd(report[1]);
+  if (pid < 0) {
+    CloseFd(input[1]), CloseFd(output[0]), CloseFd(report[0]);
+    whyNot = Tr(rsenginenotstarted).arg(path, qt_error_string(forkError));
+    return false;
+  }
+  // The report pipe closes without a word when exec succeeds.
+  int message[2] = {0, 0};
+  ssize_t got;
+  do {
+    got = read(report[0], message, sizeof message);
+  } while (got < 0 && errno == EINTR);
+  CloseFd(report[0]);
+  pid_ = pid;
+  toChild_ = input[1];
+  fromChild_ = output[0];
+  if (got > 0) {
+    WaitForExit(KILL_WAIT_MS);
+    const QString reason = qt_error_string(got == sizeof message ? message[1] : EIO);
+    whyNot = (message[0] == STAGE_CHDIR ? Tr(rsenginenofolder) : Tr(rsenginenotstarted)).arg(path, reason);
+    return false;
+  }
+  const uint64_t deadline = EngineListener::Now() + START_CHECK_MS;
+  while (EngineListener::Now() < deadline) {
+    if (!IsRunning()) {
+      const int status = status_;
+      whyNot = WIFSIGNALED(status) ? Tr(rsenginekilledatonce).arg(path).arg(WTERMSIG(status))
+                                   : Tr(rsengineexitedatonce).arg(path).arg(WEXITSTATUS(status));
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(EXIT_POLL_MS));
+  }
+  return true;
+}
+
+bool EngineProcess::IsRunning() {
+  std::lock_guard guard(lock_);
+  return !PollExitLocked();
+}
+
+int EngineProcess::BytesAvailable() const {
+  if (fromChild_ < 0) return 0;
+  int count = 0;
+  if (ioctl(fromChild_, FIONREAD, &count) != 0) return 0;
+  return count;
+}
+
+QByteArray EngineProcess::ReadAvailable(int maxBytes) {
+  const int available = std::min(BytesAvailable(), maxBytes);
+  if (available <= 0) return {};
+  QByteArray bytes(available, Qt::Uninitialized);
+  ssize_t got;
+  do {
+    got = read(fromChild_, bytes.data(), static_cast<size_t>(available));
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) return {};
+  bytes.resize(got);
+  return bytes;
+}
+
+bool EngineProcess::WriteAll(const QByteArray& bytes) {
+  if (toChild_ < 0) return false;
+  const char* data = bytes.constData();
+  size_t left = static_cast<size_t>(bytes.size());
+  while (left > 0) {
+    const ssize_t n = write(toChild_, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void EngineProcess::Terminate(int waitMs) {
+  {
+    std::lock_guard guard(lock_);
+    if (PollExitLocked()) return;
+    kill(pid_, SIGKILL);
+  }
+  WaitForExit(waitMs);
+}
+
+bool EngineProcess::WaitForExit(int waitMs) {
+  const uint64_t deadline = EngineListener::Now() + static_cast<uint64_t>(std::max(waitMs, 0));
+  for (;;) {
+    if (!IsRunning()) return true;
+    const uint64_t now = EngineListener::Now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(EXIT_POLL_MS, deadline - now)));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Process services
+
+bool StartEngineProcess(EngineProcessRef& process, const QString& executable, QString* whyNot) {
+  // A write to an engine that has died must fail, not kill the client.
+  static std::once_flag ignoreSigpipe;
+  std::call_once(ignoreSigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
+  QString reason;
+  if (process) {
+    reason = Tr(rsenginealreadystarted);
+  } else {
+    auto started = std::make_unique<EngineProcess>();
+    if (started->Start(executable, reason)) {
+      process = std::move(started);
+      return true;
+    }
+  }
+  if (whyNot != nullptr) *whyNot = reason;
+  return false;
+}
+
+void StopEngineProcess(EngineProcessRef& process) {
+  if (!process) return;
+  if (process->IsRunning()) {
+    SendEngineLine(process.get(), QStringLiteral("quit"));
+    if (!process->WaitForExit(QUIT_WAIT_MS)) process->Terminate(KILL_WAIT_MS);
+  }
+  process.reset();
+}
+
+bool IsProcessRunning(EngineProcess* process) { return process != nullptr && process->IsRunning(); }
+
+QByteArray ReadAvailableOutput(EngineProcess* process) {
+  if (process == nullptr) return {};
+  return process->ReadAvailable(ENGINE_READ_LIMIT);
+}
+
+bool SendEngineLine(EngineProcess* process, const QString& text) {
+  if (HasForbiddenCharacter(text) || text.size() > ENGINE_LINE_LIMIT) return false;
+  if (!IsProcessRunning(process)) return false;
+  return process->WriteAll(text.toUtf8() + '\n');
+}
+
+bool ValidateEngineCommand(const QString& command, QString& rebuilt, bool& needsIntermediate) {
+  rebuilt = command;
+  needsIntermediate = false;
+  if (HasForbiddenCharacter(command) || command.size() > ENGINE_LINE_LIMIT) return false;
+  if (!command.startsWith(QLatin1String("setboard "))) return true;
+
+  const QStringList fields = SplitFields(command.mid(9));
+  if (fields.size() != 4 && fields.size() != 6) return false;
+  const QString& board = fields[0];
+  const QString& side = fields[1];
+  if (side != u"w" && side != u"b") return false;
+  if (fields.size() == 6 && (fields[2] != u"-" || fields[3] != u"-")) return false;
+  bool halfOk = false, moveOk = false;
+  const qint64 halfMoves = fields[fields.size() - 2].toLongLong(&halfOk);
+  const qint64 moveNumber = fields[fields.size() - 1].toLongLong(&moveOk);
+  constexpr qint64 MAX_COUNTER = std::numeric_limits<int32_t>::max();
+  if (!halfOk || !moveOk || halfMoves < 0 || halfMoves > MAX_COUNTER || moveNumber < 1 || moveNumber > MAX_COUNTER)
+    return false;
+  if (!IsSetboardBoardValid(board)) return false;
+
+  rebuilt = QStringLiteral("setboard %1 %2 - - %3 %4").arg(board, side).arg(halfMoves).arg(moveNumber);
+  needsIntermediate = side == u"b" && CanonicalBoard(board) == CanonicalBoard(QString::fromLatin1(ENGINE_START_BOARD));
+  return true;
+}
+
+QString EngineLineBuffer::TakeCompleteLines(const QString& text) {
+  Buffer += text;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < Buffer.size(); ++i) {
+    if (i - start > ENGINE_LINE_LIMIT) throw EngineLinkError{Tr(rsenginelinelimit)};
+    if (Buffer[i] == u'\n') start = i + 1;
+  }
+  // An unfinished line already too long fails now, not when its end comes.
+  if (Buffer.size() - start > ENGINE_LINE_LIMIT) throw EngineLinkError{Tr(rsenginelinelimit)};
+  const QString lines = Buffer.left(start);
+  Buffer.remove(0, start);
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// EngineListener
+
+EngineListener::EngineListener(EngineProcess* process, QObject* parent) : QThread(parent), Process(process) {
+  setStackSize(LISTENER_STACK_BYTES);
+}
+
+EngineListener::~EngineListener() { Shutdown(); }
+
+uint64_t EngineListener::Now() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void EngineListener::RequestStop() {
+  {
+    std::lock_guard guard(wakeLock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  requestInterruption();
+}
+
+void EngineListener::Shutdown() {
+  RequestStop();
+  wait();
+}
+
+bool EngineListener::HandOver(std::function<void()> call) {
+  {
+    std::lock_guard guard(wakeLock_);
+    if (stopping_) return false;
+    handOverDone_ = false;
+  }
+  // The listener object lives in the main thread, so the call runs there.
+  QMetaObject::invokeMethod(
+      this,
+      [this, call = std::move(call)] {
+        if (!IsStopping()) call();
+        {
+          std::lock_guard guard(wakeLock_);
+          handOverDone_ = true;
+        }
+        wake_.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(wakeLock_);
+  wake_.wait(lock, [this] { return handOverDone_ || stopping_.load(); });
+  return handOverDone_;
+}
+
+void EngineListener::run() {
+  EngineLineBuffer buffer;
+  // Decodes across reads, so a character split between two reads survives.
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const uint64_t startTick = StartTick != 0 ? StartTick : Now();
+  QString error;
+  try {
+    while (!IsStopping()) {
+      const QByteArray bytes = ReadAvailableOutput(Process);
+      const QString lines = buffer.TakeCompleteLines(decoder.decode(bytes));
+      if (!lines.isEmpty()) {
+        PendingText = lines;
+        HandOver([this] {
+          // Nothing may be thrown into the event loop: a failure here ends
+          // the link as one in the reading loop does.
+          try {
+            DispatchEngineLines();
+          } catch (const EngineLinkError& e) {
+            if (!IsStopping()) ReportListenerError(e.Message);
+          } catch (const std::exception& e) {
+            if (!IsStopping()) ReportListenerError(QString::fromLocal8Bit(e.what()));
+          }
+        });
+      }
+      if (IsStopping()) break;
+      if (bytes.isEmpty() && !IsProcessRunning(Process)) {
+        // The last lines can arrive between the read and the exit.
+        if (Process != nullptr && Process->BytesAvailable() > 0) continue;
+        error = Tr(rsengineexited);
+        break;
+      }
+      // The main thread sets RequestTick before PendingRequestId; reading
+      // them in the other order, before the clock, never sees a stale tick.
+      const int32_t pending = PendingRequestId.load();
+      const uint64_t requestTick = RequestTick.load();
+      const int64_t now = static_cast<int64_t>(Now());
+      if (!Ready && now - static_cast<int64_t>(startTick) >= ReadinessTimeoutMs) {
+        error = Tr(rsenginereadytimeout);
+        break;
+      }
+      if (pending != 0 && now - static_cast<int64_t>(requestTick) >= RequestTimeoutMs) {
+        error = Tr(rsenginerequesttimeout);
+        break;
+      }
+      if (bytes.isEmpty()) {
+        std::unique_lock lock(wakeLock_);
+        wake_.wait_for(lock, std::chrono::milliseconds(IDLE_SLEEP_MS), [this] { return stopping_.load(); });
+      }
+    }
+  } catch (const EngineLinkError& e) {
+    error = e.Message;
+  } catch (const std::exception& e) {
+    error = QString::fromLocal8Bit(e.what());
+  }
+  // ErrorText belongs to the main thread; an error found while stopping is
+  // dropped, as the link is being ended anyway.
+  if (!error.isEmpty()) HandOver([this, error] { ReportListenerError(error); });
+  if ((!error.isEmpty() || failed_) && IsProcessRunning(Process)) Process->Terminate(KILL_WAIT_MS);
+}
+
+void EngineListener::DispatchEngineLines() {
+  if (IsStopping()) return;
+  // A line feed, a carriage return or both end a line; empty pieces drop
+  // out with the blank lines below.
+  QString text = PendingText;
+  text.replace(u'\r', u'\n');
+  const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& piece : lines) {
+    const QString line = TrimControls(piece);
+    if (line.isEmpty()) continue;
+    if (IsStopping()) return;
+    PendingText = line + u'\n';
+    HandleLine();
+    if (IsStopping()) return;
+    // The features are answered by HandleLine first; the check follows them.
+    if (!Ready && !ReadinessSent && line.startsWith(QLatin1String("feature ")) &&
+        (line + u' ').contains(QLatin1String(" done=1 "))) {
+      ReadinessSent = true;
+      if (!SendEngineLine(Process, QStringLiteral("ping %1").arg(READINESS_PING)))
+        throw EngineLinkError{Tr(rsenginereadinessfailed)};
+    }
+    if (ReadinessSent && line == QStringLiteral("pong %1").arg(READINESS_PING)) {
+      ReadinessSent = false;
+      Ready = true;
+      HandleReady();
+    }
+    if (line.startsWith(QLatin1String("pong "))) {
+      bool ok = false;
+      const int32_t number = line.mid(5).toInt(&ok);
+      if (ok && PendingRequestId != 0 && number == PendingRequestId) {
+        PendingRequestId = 0;
+        HandlePong(number);
+      }
+    }
+  }
+}
+
+int32_t EngineListener::BeginEngineRequest() {
+  if (IsStopping() || !Ready) return 0;
+  if (PendingRequestId != 0) {
+    ReportListenerError(Tr(rsenginerequestpending));
+    return 0;
+  }
+  if (RequestCounter >= LAST_REQUEST_ID) RequestCounter = FIRST_REQUEST_ID - 1;
+  ++RequestCounter;
+  RequestTick = Now();
+  PendingRequestId = RequestCounter;
+  // Not logged: request pings are the link's own business.
+  if (!SendEngineLine(Process, QStringLiteral("ping %1").arg(RequestCounter))) {
+    ReportListenerError(Tr(rsengineconfirmationfailed));
+    return 0;
+  }
+  return RequestCounter;
+}
+
+void EngineListener::ReportListenerError(const QString& message) {
+  ErrorText = message;
+  Ready = false;
+  PendingRequestId = 0;
+  failed_ = true;
+  HandleError(message);
+  RequestStop();
+}
+
+void FreeEngineListener(std::unique_ptr<EngineListener>& listener) {
+  if (!listener) return;
+  listener->Shutdown();
+  listener.reset();
+}
+
+}  // namespace Tovel

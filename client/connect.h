@@ -12,9 +12,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sys/types.h>
 
 namespace Tovel {
@@ -26,7 +28,12 @@ constexpr int32_t FIRST_REQUEST_ID = 1000001;
 constexpr int32_t LAST_REQUEST_ID = 2000000000;
 
 // One engine child process: standard input and output on pipes, error output
-// merged into output, the executable's folder as working directory.
+// merged into output, the executable's folder as working directory. The pipe
+// ends are close-on-exec and the child closes every other descriptor, so an
+// engine never holds another engine's pipes. The process is reaped by the
+// first call that sees it end; the lock keeps kill() from reaching a reaped
+// (and perhaps reused) process id when two threads look at the same process.
+// Linux has no exit code for a killed process: Terminate always kills.
 class EngineProcess {
  public:
   EngineProcess() = default;
@@ -51,10 +58,15 @@ class EngineProcess {
   pid_t Pid() const { return pid_; }
 
  private:
+  // Reaps the child if it has ended; with the lock held.
+  bool PollExitLocked();
+
+  mutable std::mutex lock_;
   pid_t pid_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;
   bool exited_ = false;
+  int status_ = 0;  // the wait status once exited_
 };
 
 using EngineProcessRef = std::unique_ptr<EngineProcess>;
@@ -89,6 +101,16 @@ struct EngineLinkError {
 // The reader thread of the main engine. Lines are handed to the main thread
 // synchronously; the four Handle operations run there. Subclasses override
 // them; here they do nothing.
+//
+// The thread only reads the pipe and watches the clock; everything else
+// (ErrorText, ReadinessSent, RequestCounter, the Handle operations and every
+// write) belongs to the main thread. Ready, PendingRequestId and RequestTick
+// are written by the main thread and read by both. A hand-over posts the
+// call to the main thread and waits until it has run or the listener is
+// stopping, so Shutdown can join the thread without serving its call; a
+// call left in the queue does nothing once stopping and is dropped with the
+// object. Shutdown and FreeEngineListener must not be called from inside a
+// Handle operation.
 class EngineListener : public QThread {
   Q_OBJECT
  public:
@@ -101,7 +123,9 @@ class EngineListener : public QThread {
   void ReportListenerError(const QString& message);
   // Stops hand-overs, asks the thread to end and waits for it.
   void Shutdown();
-  bool IsStopping() const { return stopping_.load(); }
+  // True once Shutdown, ReportListenerError or requestInterruption asked the
+  // thread to end; hand-overs then do nothing.
+  bool IsStopping() const { return stopping_.load() || isInterruptionRequested(); }
 
   EngineProcess* Process;
   QString ErrorText;
@@ -130,7 +154,17 @@ class EngineListener : public QThread {
 
  private:
   void DispatchEngineLines();
+  // Sets the stopping flag, asks the thread to end and wakes it.
+  void RequestStop();
+  // Listener thread: runs call on the main thread and waits until it has run
+  // (true) or the listener is stopping (false).
+  bool HandOver(std::function<void()> call);
+
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> failed_{false};  // ReportListenerError ran: the thread kills the process
+  std::mutex wakeLock_;
+  std::condition_variable wake_;
+  bool handOverDone_ = false;
 };
 
 void FreeEngineListener(std::unique_ptr<EngineListener>& listener);

@@ -1,1 +1,159 @@
+// The game against the main engine: the XBoard dialogue (commands checked,
+// logged and written; features answered; the new-game sequence; every engine
+// line classified), the game flow (human moves and passes with the clocks,
+// cached replies, engine moves, results and the client's own game-end rules),
+// the lift exchange, the record of the game, and the game commands the main
+// window offers. It owns the engine link and the game; the window shows them
+// through GameView.
 #pragma once
+
+#include "board_host.h"
+#include "common.h"
+#include "connect.h"
+#include "game_view.h"
+#include "lift_state.h"
+#include "move_cache.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace Tovel {
+
+// The choices a new game is made from (the settings, or a dialog's choice).
+struct NewGameChoices {
+  QString PlayerName = "Player";
+  int32_t VariantIndex = 0;
+  int32_t TimerIndex = 1;
+  int32_t MemoryIndex = 0;
+  int32_t Cores = 1;
+  int32_t Depth = 20;
+};
+
+class MainGame;
+
+// The reader thread of the main engine as the game uses it.
+class Listener : public EngineListener {
+ public:
+  Listener(EngineProcess* process, MainGame* game) : EngineListener(process), game_(game) {}
+
+ protected:
+  void HandleLine() override;
+  void HandleError(const QString& message) override;
+  void HandleReady() override;
+  void HandlePong(int32_t requestId) override;
+
+ private:
+  MainGame* game_;
+};
+
+class MainGame : public QObject, public BoardHost {
+  Q_OBJECT
+ public:
+  explicit MainGame(GameView* view, QObject* parent = nullptr);
+  ~MainGame() override;
+
+  // Engine link.
+  // Starts the main engine; false (status "Engine not connected" and the
+  // reason) when it cannot be started.
+  bool StartMainEngine(const QString& executable);
+  // "quit", 300 ms, terminate, 2,000 ms; the listener first.
+  void StopMainEngine();
+  bool IsEngineReady() const;
+  // Checks, logs and writes one command; false when it was not sent.
+  bool SendEngineCommand(const QString& command);
+  void SendNewGameSequence();
+  void NewGameFromSettings();
+  void HandleEngineLine(const QString& line);
+  void HandleFeatureLine(const QString& line);
+  void HandleThinkingLine(const ThinkRes& think);
+
+  // Game flow.
+  void SendMoveWithClocks(int32_t engineClock, int32_t humanClock, const QString& move);
+  void ApplyEngineMove(const QString& move);
+  void CheckGameEnd();
+  void FinishGame(const QString& result, const QString& reason);
+  void OnPong(int32_t requestId);
+  void OnLinkError(const QString& message);
+  void OnReady();
+
+  // Records.
+  void RecordMove(const QString& move);
+  void StoreMoveEval(int32_t ply, const MoveEval& eval);
+  void StorePendingEval(int32_t origin);
+  QString BuildRecordText(int32_t plies) const;
+  int32_t PendingEvalPly = -1;
+
+  // Game commands.
+  void ResetGameState(bool choAtBottom);
+  // After a reset: the start's side to move, first ply and the human's side,
+  // as the last new-game sequence had them (a game Han began starts again
+  // with Han to move).
+  void RestoreStartSide();
+  void SetPositionFromFen(const QString& fen);
+  void BeginGame();           // Begin
+  void MoveNow();             // Move Now
+  void PassMove(bool confirmedBehindOnPoints = true);  // Pass
+  bool HumanIsBehindOnPoints() const;
+  void SwitchPlayers();       // Switch Players
+  void BackHere();            // Back Here
+  void StartAnalysis();       // Analysis Mode
+  void ClockTick();           // the one-second game clock
+  // The enabled state of the commands follows the game; this part cancels a
+  // lift that no longer belongs to the present ply.
+  void CheckLiftStillValid();
+  bool IsHumanToMoveAt(int32_t ply) const { return Game_.HumanIsCho == (ply % 2 == 0); }
+  int32_t& EngineClock() { return Game_.HumanIsCho ? Game_.HanClock : Game_.ChoClock; }
+  int32_t& HumanClock() { return Game_.HumanIsCho ? Game_.ChoClock : Game_.HanClock; }
+
+  // BoardHost.
+  const Game& CurrentGame() const override { return Game_; }
+  LiftState& Lift() override { return Lift_; }
+  bool IsHumanTurn() const override;
+  void LiftPiece(int32_t row, int32_t column) override;
+  void CancelLift(bool repaint) override;
+  void MakeHumanMove(int32_t row, int32_t column) override;
+  void ParseHighlight(const QString& marks);
+
+  Engine Engine_;
+  Game Game_;
+  LiftState Lift_;
+  NewGameChoices Choices;
+  MoveCache* Cache = nullptr;
+  // The game memo's text, as the window shows it.
+  QString GameMemo;
+  // Set while a cached reply waits for its pause; no human input then.
+  bool CachedReplyPending = false;
+
+ private:
+  void AppendGameMemoLine(const QString& line);
+  void AppendToLastGameMemoLine(const QString& text);
+  void ShowGameMemoText(const QString& text);
+  void TakeBackRefusedMove(const QString& move);
+  void TakeBackRefusedCachedReply();
+  void LogLine(const QString& line);
+
+  GameView* view_;
+  int logLines_ = 0;
+  bool sendingCores_ = false;
+  // The last human move sent with "usermove", until the engine's answer.
+  QString lastHumanMove_;
+  int32_t lastHumanMovePly_ = -1;
+  // The last cached reply sent with "usermove", until the next move.
+  QString lastCachedMove_;
+  int32_t lastCachedMovePly_ = -1;
+  // The start's side and first ply, restored by a reset.
+  int32_t startFirstPly_ = 0;
+  bool startForceMode_ = false;
+  bool startHumanIsCho_ = true;
+};
+
+QString RemoveBasisTagLines(const QString& text);
+// Material points of a board (a full Cho army 72, a full Han army 73.5:
+// Han gets 1.5 for its king).
+double MaterialPointsCho(const Board& board);
+double MaterialPointsHan(const Board& board);
+
+}  // namespace Tovel

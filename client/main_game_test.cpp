@@ -1,1 +1,356 @@
+// The game against a scripted fake engine: every command sequence of the
+// dialogue and the game flow, checked against what the engine received.
+#include "main_game.h"
+
+#include "recording_view.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+
+namespace Tovel {
+namespace {
+
+using Test::MakeFakeEngine;
+using Test::ReadLines;
+using Test::TempDir;
+using Test::RecordingView;
+using Test::WaitUntil;
+
+class MemoryCache : public MoveCache {
+ public:
+  bool CacheLookup(const QString& key, CachedMove& found) override {
+    auto it = Rows.find(key);
+    if (it == Rows.end()) return false;
+    found = it->second;
+    return true;
+  }
+  void CacheWriteNew(const QString& key, int32_t depth, int32_t score, const QString& move) override {
+    Rows[key] = {depth, score, move};
+    ++Writes;
+  }
+  void CacheWriteDeeper(const QString& key, int32_t depth, int32_t score, const QString& move) override {
+    Rows[key] = {depth, score, move};
+    ++Writes;
+  }
+  std::map<QString, CachedMove> Rows;
+  int Writes = 0;
+};
+
+// The start-up exchange every script shares.
+const char* kFeatures =
+    "protover 2 -> feature setboard=1 usermove=1 myname=\"Fake Engine\" option=\"Hash -spin 16 1 1024\" done=1\n";
+
+class GameWithFakeEngine : public ::testing::Test {
+ protected:
+  void Start(const QString& script, int variantIndex = 0) {
+    exe_ = MakeFakeEngine(dir_.Path(), QString(kFeatures) + script);
+    game_.Choices.VariantIndex = variantIndex;
+    game_.Choices.Depth = 8;
+    ASSERT_TRUE(game_.StartMainEngine(exe_)) << view_.Status[1].toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Received().contains("ping 1"); }, 5000)) << Received().join("|").toStdString();
+  }
+  QStringList Received() const { return ReadLines(dir_.File("corvantis.log")); }
+  // Lines received after the first one equal to `from`.
+  QStringList ReceivedAfter(const QString& from) const {
+    QStringList all = Received();
+    const int i = all.lastIndexOf(from);
+    return i < 0 ? QStringList() : all.mid(i + 1);
+  }
+  bool WaitReceived(const QString& line, int ms = 5000) {
+    return WaitUntil([&] { return Received().contains(line); }, ms);
+  }
+  // Lifts the piece on `from` and drops it on `to` (square texts).
+  void PlayHumanMove(const QString& from, const QString& to) {
+    int32_t fr, fc, tr, tc;
+    ASSERT_TRUE(SquareOf(from, fr, fc));
+    ASSERT_TRUE(SquareOf(to, tr, tc));
+    ASSERT_TRUE(game_.IsHumanTurn());
+    game_.LiftPiece(fr, fc);
+    ASSERT_TRUE(WaitUntil([&] { return game_.Lift().LiftTargets.contains(to); }, 5000))
+        << "no highlight for " << from.toStdString();
+    game_.MakeHumanMove(tr, tc);
+  }
+
+  TempDir dir_;
+  QString exe_;
+  RecordingView view_;
+  MainGame game_{&view_};
+};
+
+TEST_F(GameWithFakeEngine, StartUpAnswersFeaturesChecksReadinessAndSendsTheNewGame) {
+  Start("");
+  const QStringList expected = {
+      "xboard", "protover 2", "accepted setboard", "accepted usermove", "accepted myname", "accepted done",
+      "ping 2147483000", "exit", "force", "memory 64", "cores 1", "new", "variant janggicasual", "level 40 10 0",
+      "sd 8", "easy", "force", "setboard rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR w - - 0 1",
+      "ping 1"};
+  EXPECT_EQ(Received(), expected);
+  EXPECT_EQ(game_.Engine_.Name, "Fake Engine");
+  EXPECT_EQ(view_.Caption, "Tovel Janggi for \"Fake Engine\"");
+  EXPECT_TRUE(game_.Engine_.Features.contains("option=\"Hash -spin 16 1 1024\""));
+  EXPECT_TRUE(game_.Engine_.ForceMode);
+  // The readiness and new-game pings are not answered in the log as commands
+  // beyond what was sent: the readiness ping is never logged.
+  EXPECT_FALSE(view_.Log.contains("> ping 2147483000"));
+  EXPECT_TRUE(view_.Log.contains("> ping 1"));
+  EXPECT_TRUE(view_.Memo.startsWith("[White \"Player\"] {plays Cho}\r\n[Black \"Fake Engine\"] {plays Han}\r\n"
+                                    "[Variant \"janggicasual\"]\r\n[FEN \"rhea1aehr"));
+}
+
+TEST_F(GameWithFakeEngine, HanToMoveStartGoesOutAfterTheIntermediatePosition) {
+  Start("");
+  game_.ResetGameState(true);
+  game_.Game_.StartFen = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b 0 1";
+  game_.Game_.FirstPly = 1;
+  game_.SendNewGameSequence();
+  ASSERT_TRUE(WaitReceived("ping 2"));
+  const QStringList tail = ReceivedAfter("force");
+  ASSERT_GE(tail.size(), 3);
+  EXPECT_EQ(tail[0], INTERMEDIATE_SETBOARD);
+  EXPECT_EQ(tail[1], "setboard rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b - - 0 1");
+  EXPECT_EQ(game_.Game_.PlyCount, 1);
+  EXPECT_EQ(game_.Game_.Moves[1], "@@@@");
+  EXPECT_TRUE(view_.Memo.endsWith("\r\n1. @@@@"));
+}
+
+const char* kMoveScript =
+    "lift b0 -> highlight 9/9/9/9/9/9/9/Y1Y6/9/9\n"
+    "lift c3 -> highlight 9/9/9/9/9/2Y6/1Y1Y5/9/9/9\n"
+    "usermove b0c2 -> 7 -12 30 12345 9 400000 0\th9g7 c3c4\nmove h9g7\n";
+
+TEST_F(GameWithFakeEngine, HumanMoveGoesOutWithClocksAndTheEngineReplyIsRecorded) {
+  Start(kMoveScript);
+  game_.BeginGame();
+  PlayHumanMove("b0", "c2");
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
+  const QStringList sent = ReceivedAfter("lift b0");
+  const QStringList expected = {"put c2", "time 60000", "otim 60000", "usermove b0c2", "go"};
+  ASSERT_GE(sent.size(), expected.size());
+  EXPECT_EQ(sent.mid(0, expected.size()), expected);
+  EXPECT_EQ(game_.Game_.Moves[1], "b0c2");
+  EXPECT_EQ(game_.Game_.Moves[2], "h9g7");
+  EXPECT_FALSE(game_.Engine_.Thinking);
+  EXPECT_FALSE(game_.Engine_.ForceMode);
+  // The human move is evaluated by the engine's reply search, negated.
+  EXPECT_EQ(game_.Game_.Evals[0], (MoveEval{true, 12, 7, EVAL_ORIGIN_ENGINE_REPLY}));
+  EXPECT_TRUE(view_.Memo.contains("1. b0c2 {+0.12/7} h9g7"));
+  EXPECT_EQ(game_.Game_.Boards[2][2][7], HAN_HORSE);  // g7
+  EXPECT_TRUE(view_.Log.contains("applying move h9g7"));
+}
+
+TEST_F(GameWithFakeEngine, CachedReplyIsPlayedInForceModeAndCostsTheEngineHalfASecond) {
+  Start(kMoveScript);
+  MemoryCache cache;
+  game_.Cache = &cache;
+  Board after = BoardAfterMove(game_.Game_.Boards[0], "b0c2");
+  cache.Rows[PositionKey(after, false, "janggicasual")] = {8, 25, "h9g7"};
+  game_.BeginGame();
+  PlayHumanMove("b0", "c2");
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
+  ASSERT_TRUE(WaitReceived("usermove h9g7"));
+  const QStringList sent = ReceivedAfter("lift b0");
+  const QStringList expected = {"put c2",    "force",      "time 60000", "otim 60000",
+                                "usermove b0c2", "time 59950", "otim 60000", "usermove h9g7"};
+  EXPECT_EQ(sent.mid(0, expected.size()), expected);
+  EXPECT_FALSE(sent.contains("go"));
+  EXPECT_EQ(game_.Game_.HanClock, 59950);
+  EXPECT_TRUE(view_.Log.contains("cached best move h9g7"));
+  EXPECT_EQ(game_.Game_.Evals[0], (MoveEval{true, -25, 8, EVAL_ORIGIN_CACHE}));
+  // The next human move is followed by "go" again.
+  EXPECT_TRUE(game_.Engine_.ForceMode);
+}
+
+TEST_F(GameWithFakeEngine, ShallowCacheRowsAreNotUsedAndEngineRepliesAreLearnt) {
+  Start(kMoveScript);
+  MemoryCache cache;
+  game_.Cache = &cache;
+  Board after = BoardAfterMove(game_.Game_.Boards[0], "b0c2");
+  const QString key = PositionKey(after, false, "janggicasual");
+  cache.Rows[key] = {7, 25, "a6a5"};  // one below the depth setting of 8
+  game_.BeginGame();
+  PlayHumanMove("b0", "c2");
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
+  EXPECT_TRUE(ReceivedAfter("lift b0").contains("go"));
+  EXPECT_EQ(game_.Game_.Moves[2], "h9g7");
+  // Not deeper than the stored 7: the row stays.
+  EXPECT_EQ(cache.Rows[key].Move, "a6a5");
+  // A key of another rule set is another position.
+  EXPECT_NE(key, PositionKey(after, false, "janggi"));
+}
+
+TEST_F(GameWithFakeEngine, HumanPassIsConfirmedByARequestPingThenTheEngineMoves) {
+  Start("usermove @@@@ -> \n" "go -> 5 30 10 100 5 1000 0\th9g7\nmove h9g7\n");
+  game_.BeginGame();
+  game_.PassMove();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
+  const QStringList sent = ReceivedAfter("ping 1");
+  const QStringList expected = {"force", "time 60000", "otim 60000", "usermove @@@@", "ping 1000001", "go"};
+  EXPECT_EQ(sent.mid(0, expected.size()), expected);
+  EXPECT_EQ(game_.Game_.Moves[1], "@@@@");
+  EXPECT_EQ(game_.Game_.Moves[2], "h9g7");
+  EXPECT_EQ(game_.Engine_.PendingRequestId, 0);
+}
+
+TEST_F(GameWithFakeEngine, EnginePassAfterHumanPassIsADraw) {
+  Start("go -> 5 40 10 100 5 1000 0\t@@@@\nmove @@@@\n");
+  game_.BeginGame();
+  game_.PassMove();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.State == GAME_FINISHED; }, 5000));
+  EXPECT_EQ(view_.Outcomes, std::vector<int>{OUTCOME_DRAW});
+  EXPECT_TRUE(view_.Log.contains("Result is 1/2-1/2 for Draw by successive pass moves"));
+  EXPECT_TRUE(view_.Memo.endsWith("[Result \"1/2-1/2\"] {Draw by successive pass moves}"));
+}
+
+TEST_F(GameWithFakeEngine, RefusedPassPlaysTheIllegalCueAndLeavesTheHumanToMove) {
+  Start("usermove @@@@ -> Illegal move: @@@@\n");
+  game_.BeginGame();
+  game_.PassMove();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Engine_.PendingRequestId == 0; }, 5000));
+  EXPECT_EQ(game_.Game_.PlyCount, 0);
+  EXPECT_FALSE(game_.Engine_.PassPending);
+  EXPECT_TRUE(game_.Engine_.ForceMode);
+  EXPECT_NE(std::find(view_.Cues.begin(), view_.Cues.end(), Cue::ILLEGAL), view_.Cues.end());
+  EXPECT_TRUE(game_.IsHumanTurn());
+}
+
+TEST_F(GameWithFakeEngine, RefusedHumanMoveIsTakenBack) {
+  Start(QString(kMoveScript).replace("usermove b0c2 -> ", "usermove b0c2 -> Illegal move: b0c2\n#"));
+  game_.BeginGame();
+  PlayHumanMove("b0", "c2");
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 0; }, 5000));
+  EXPECT_FALSE(game_.Engine_.Thinking);
+  EXPECT_TRUE(game_.Engine_.ForceMode);
+  EXPECT_TRUE(game_.IsHumanTurn());
+  EXPECT_TRUE(view_.Status[1].contains("b0c2"));
+  EXPECT_EQ(ReceivedAfter("usermove b0c2").value(1), "force");
+}
+
+struct EndCase {
+  const char* name;
+  int variant;
+  const char* reply;  // the engine's answer to "go" after the human's pass
+  int state;
+  std::vector<int> outcomes;
+  const char* status0;
+};
+
+class GameEndRules : public GameWithFakeEngine, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(GameEndRules, AfterAnEngineMove) {
+  const EndCase& c = GetParam();
+  Start(QString("go -> ") + c.reply + "\n", c.variant);
+  game_.BeginGame();
+  game_.PassMove();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
+  // The human passed first, so only the engine's own rules apply here once
+  // the first pass is followed by a real move; tests that need the pass rule
+  // make the engine pass.
+  EXPECT_EQ(game_.Game_.State, c.state) << c.name;
+  EXPECT_EQ(view_.Outcomes, c.outcomes) << c.name;
+  if (c.status0) {
+    EXPECT_EQ(view_.Status[0], c.status0) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameEndRules,
+    ::testing::Values(
+        EndCase{"mate in one", 0, "9 100001 10 100 5 1000 0\th9g7\nmove h9g7", GAME_FINISHED, {OUTCOME_HAN_WON}, "Game Over"},
+        EndCase{"mate in three", 0, "9 100003 10 100 5 1000 0\th9g7\nmove h9g7", GAME_PLAYING, {}, "Mate in 3 moves"},
+        EndCase{"mated in two", 0, "9 -100002 10 100 5 1000 0\th9g7\nmove h9g7", GAME_PLAYING, {}, "Mated in 2 moves"},
+        EndCase{"result line", 0, "1-0 {Cho wins}", GAME_FINISHED, {OUTCOME_CHO_WON}, "Game Over"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+// An engine pass scored 0 after the human's move: a bikjang or repetition
+// draw where the rule set has one, play on under "janggicasual".
+TEST_F(GameWithFakeEngine, ZeroScoredEnginePassDrawsOnlyWhereTheRuleHasBikjangOrRepetition) {
+  for (int variant : {0, 1, 2, 3}) {
+    TempDir dir;
+    RecordingView view;
+    auto game = std::make_unique<MainGame>(&view);
+    const QString exe = MakeFakeEngine(dir.Path(), QString(kFeatures) + kMoveScript +
+                                                       "usermove b0c2 -> 12 0 30 100 5 1000 0\t@@@@\nmove @@@@\n");
+    game->Choices.VariantIndex = variant;
+    ASSERT_TRUE(game->StartMainEngine(exe));
+    ASSERT_TRUE(WaitUntil([&] { return game->IsEngineReady() && ReadLines(dir.File("corvantis.log")).contains("ping 1"); }, 5000));
+    game->BeginGame();
+    int32_t r, c;
+    SquareOf("b0", r, c);
+    game->LiftPiece(r, c);
+    ASSERT_TRUE(WaitUntil([&] { return game->Lift().LiftTargets.contains("c2"); }, 5000));
+    SquareOf("c2", r, c);
+    game->MakeHumanMove(r, c);
+    ASSERT_TRUE(WaitUntil([&] { return game->Game_.PlyCount >= 2; }, 5000));
+    // The script answers the move twice (a thinking line and a move, then a
+    // pass); wait for the pass to settle.
+    WaitUntil([&] { return game->Game_.Moves[game->Game_.PlyCount] == "@@@@"; }, 2000);
+    const bool drawn = game->Game_.State == GAME_FINISHED;
+    EXPECT_EQ(drawn, variant != 0) << VariantNameOf(variant).toStdString();
+  }
+}
+
+TEST_F(GameWithFakeEngine, EngineDeathDisconnectsForGood) {
+  Start("lift b0 -> @exit\n");
+  game_.BeginGame();
+  int32_t r, c;
+  SquareOf("b0", r, c);
+  game_.LiftPiece(r, c);
+  ASSERT_TRUE(WaitUntil([&] { return !game_.Engine_.Connected; }, 5000));
+  EXPECT_EQ(view_.Status[0], "Engine not connected");
+  EXPECT_TRUE(view_.Log.contains("! The engine process exited."));
+  EXPECT_TRUE(view_.TimersStopped);
+  EXPECT_FALSE(game_.IsHumanTurn());
+  EXPECT_FALSE(game_.SendEngineCommand("new"));
+}
+
+TEST_F(GameWithFakeEngine, InvalidPositionIsRefusedWithoutEndingTheLink) {
+  Start("");
+  EXPECT_FALSE(game_.SendEngineCommand("setboard 9/9/9 w 0 1"));
+  EXPECT_FALSE(game_.SendEngineCommand("setboard rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR w 0 0"));
+  EXPECT_TRUE(game_.Engine_.Connected);
+  EXPECT_TRUE(view_.Log.contains("! The engine command or FEN is invalid."));
+  EXPECT_TRUE(game_.SendEngineCommand("ping 77"));
+  EXPECT_TRUE(WaitReceived("ping 77"));
+  // A typed "cores" is blocked; "Cores" is another word.
+  EXPECT_FALSE(game_.SendEngineCommand("cores 4"));
+  EXPECT_TRUE(view_.Log.contains("! Direct cores commands are blocked. Change CPU cores in the new game settings."));
+  EXPECT_TRUE(game_.SendEngineCommand("Cores 4"));
+}
+
+TEST_F(GameWithFakeEngine, MissingEngineSaysWhy) {
+  EXPECT_FALSE(game_.StartMainEngine(dir_.File("corvantis")));
+  EXPECT_EQ(view_.Status[0], "Engine not connected");
+  EXPECT_TRUE(view_.Status[1].contains("not found")) << view_.Status[1].toStdString();
+}
+
+TEST(GameRecord, RecordTextAndTheFullRecordGuard) {
+  RecordingView view;
+  auto game = std::make_unique<MainGame>(&view);
+  Game& g = game->Game_;
+  g.Recording = true;
+  g.HeaderText = "[White \"a\"] {plays Cho}\r\n";
+  game->RecordMove("b0c2");
+  game->RecordMove("h9g7");
+  game->StoreMoveEval(1, MoveEval{true, -8, 15, EVAL_ORIGIN_ENGINE_REPLY});
+  EXPECT_EQ(game->BuildRecordText(2), "[White \"a\"] {plays Cho}\r\n\r\n1. b0c2 h9g7 {-0.08/15}");
+  g.ViewPly = g.PlyCount = MAX_PLIES;
+  game->RecordMove("a3a4");  // nothing is written past the record
+  EXPECT_EQ(g.PlyCount, MAX_PLIES);
+}
+
+TEST(GameRecord, MaterialPoints) {
+  FenPosition pos;
+  ASSERT_TRUE(ParseFen(STANDARD_START_FEN, pos));
+  EXPECT_EQ(MaterialPointsCho(pos.Board), 72.0);
+  EXPECT_EQ(MaterialPointsHan(pos.Board), 73.5);
+}
+
+}  // namespace
+}  // namespace Tovel

@@ -3,6 +3,8 @@
 // that is off finds nothing and stores nothing.
 #pragma once
 
+#include "common.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +16,13 @@ struct CachedMove {
   int32_t Score = 0;   // XBoard score of that search
   QString Move;
 };
+
+// The key of a position: the board part of its FEN, the side to move and the
+// rule set, so that a reply learnt under one rule is never played under
+// another.
+inline QString PositionKey(const Board& board, bool choToMove, const QString& variant) {
+  return BoardToFen(board, choToMove, 0, 1).section(' ', 0, 1) + " " + variant;
+}
 
 class MoveCache {
  public:

@@ -3,7 +3,11 @@
 # Idempotent; uses sudo when not run as root.
 set -euo pipefail
 
-packages=(build-essential cmake g++ libgtest-dev libbenchmark-dev python3)
+packages=(build-essential cmake g++ libgtest-dev libbenchmark-dev python3 pkg-config
+  # the client: Qt 6, the cache, sound, and a display server and fonts for
+  # the window tests and Korean texts
+  qt6-base-dev libsqlite3-dev portaudio19-dev libmpg123-dev
+  xvfb xauth fonts-noto-cjk)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,754 @@
+#include "main_form.h"
+
+#include "about_form.h"
+#include "game_over_form.h"
+#include "settings_form.h"
+#include "setups.h"
+#include "sound_cues.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace Tovel {
+
+namespace {
+
+constexpr int CONTROL_PANEL_WIDTH = 321;
+constexpr int LOG_CLEAR_LINES = 2000;
+constexpr QRgb GREY_ARROW = qRgb(128, 128, 128);
+constexpr QRgb YELLOW_ARROW = qRgb(255, 255, 0);
+
+QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
+
+QPlainTextEdit* MakeMemo(QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(12);
+  memo->setFont(font);
+  return memo;
+}
+
+void SetPanelColours(QWidget* panel, const QColor& background, const QColor& text, bool useDefault) {
+  QPalette pal = QApplication::palette(panel);
+  if (!useDefault) pal.setColor(QPalette::Window, background);
+  pal.setColor(QPalette::WindowText, text);
+  panel->setAutoFillBackground(true);
+  panel->setPalette(pal);
+  for (QLabel* label : panel->findChildren<QLabel*>()) label->setPalette(pal);
+  panel->update();
+}
+
+}  // namespace
+
+CommandStates ComputeCommandStates(const Game& g, bool engineReady, bool engineThinking, bool requestPending) {
+  CommandStates s;
+  const bool atLast = g.ViewPly == g.PlyCount;
+  const bool humanAtView = g.HumanIsCho == (g.ViewPly % 2 == 0);
+  switch (g.State) {
+    case GAME_IDLE:
+      s.Begin = s.Analyze = true;
+      break;
+    case GAME_PLAYING:
+      s.SavePGN = true;
+      s.ClockRunning = true;
+      if (engineThinking) {
+        s.MoveNow = true;
+      } else {
+        s.Pass = atLast;
+        s.PrevMove = g.FirstPly < g.ViewPly;
+        s.NextMove = g.ViewPly < g.PlyCount;
+        s.BackHere = g.ViewPly < g.PlyCount && humanAtView;
+        s.ResetGame = true;
+        s.SwitchPlayers = atLast;
+      }
+      break;
+    case GAME_FINISHED:
+      s.SavePGN = true;
+      break;
+    case GAME_REPLAY:
+      s.ReplayShown = true;
+      break;
+    case GAME_ANALYSIS:
+      s.Pass = true;
+      s.PrevMove = g.FirstPly < g.ViewPly;
+      s.NextMove = g.ViewPly < g.PlyCount;
+      s.BackHere = g.ViewPly < g.PlyCount;
+      s.SavePGN = true;
+      s.ClockRunning = true;
+      break;
+    default:
+      break;
+  }
+  if (!engineReady) {
+    s.ClockRunning = false;
+    s.Begin = s.Analyze = s.Pass = s.MoveNow = s.SwitchPlayers = s.BackHere = false;
+  }
+  if (requestPending) {
+    s.Pass = s.SwitchPlayers = s.BackHere = s.ResetGame = false;
+    s.NewGame = s.EditSetup = s.LoadPGN = s.Analyze = false;
+  }
+  return s;
+}
+
+QString FormatClock(int32_t cs) {
+  const int32_t minutes = cs / 6000;
+  const int32_t seconds = (cs / 100) % 60;
+  return QString("%1:%2").arg(minutes).arg(seconds, 2, 10, QChar('0'));
+}
+
+QString FormatPoints(double points) { return QString::number(points, 'g', 10); }
+
+// ---------------------------------------------------------------------------
+
+MainForm::MainForm(const QString& programFolder, const QString& configFolder, QWidget* parent)
+    : QMainWindow(parent), programFolder_(QDir(programFolder).absolutePath()), configFolder_(configFolder) {
+  setWindowTitle(Tr("umain", "Tovel Janggi"));
+  Confirm = [this](const QString& question) {
+    return QMessageBox::question(this, Tr("umain", "Tovel Janggi"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  };
+  ShowOutcomeWindow = [this](int code) {
+    fmGameOver->SetResult(code);
+    fmGameOver->exec();
+  };
+  ShowMessageBox = [this](const QString& text) { QMessageBox::information(this, Tr("umain", "Tovel Janggi"), text); };
+
+  game_ = std::make_unique<MainGame>(this);
+  if (configFolder_.isEmpty()) configFolder_ = ConfigFolder();
+  QStringList problems;
+  settings_ = LoadSettings(configFolder_, &problems);
+  game_->Choices = {settings_.Name, settings_.VariantIndex, settings_.TimerIndex, settings_.MemoryIndex,
+                    settings_.Cores, settings_.SearchDepth};
+  game_->Game_.Variant = VariantNameOf(settings_.VariantIndex);
+
+  BuildWindow();
+  BuildMenus();
+  for (const QString& p : problems) AppendLog("! " + p);
+
+  ApplyBoardSize();
+  LoadBoardImages();
+  sounds_ = std::make_unique<SoundCues>(settings_);
+  if (sounds_->LoadSoundCues(programFolder_) == 0) sounds_->SetSoundCueVolume(SOUND_CUE_VOLUME_PERCENT);
+
+  fmSettings = std::make_unique<SettingsForm>(programFolder_ + "/images", this);
+  fmGameOver = std::make_unique<GameOverForm>(programFolder_ + "/images", this);
+  fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", this);
+
+  game_->ResetGameState(true);
+  game_->SetPositionFromFen(STANDARD_START_FEN);
+  pnVariant->setText(RuleHintOf(settings_.VariantIndex));
+  UpdateInfoLabels();
+  UpdateControls();
+}
+
+MainForm::~MainForm() {
+  timerGame->stop();
+  game_->CancelLift(false);
+  game_->StopMainEngine();
+  if (sounds_) sounds_->FreeSoundCues();
+}
+
+void MainForm::StartEngine() { game_->StartMainEngine(programFolder_ + "/corvantis"); }
+
+void MainForm::BuildWindow() {
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  bvBoard = new BoardView(central);
+  bvBoard->setObjectName("bvBoard");
+  bvBoard->SetHost(game_.get());
+  row->addWidget(bvBoard, 0, Qt::AlignTop | Qt::AlignLeft);
+
+  pnControl = new QFrame(central);
+  pnControl->setObjectName("pnControl");
+  pnControl->setFixedWidth(CONTROL_PANEL_WIDTH);
+  auto* col = new QVBoxLayout(pnControl);
+  col->setContentsMargins(3, 3, 3, 3);
+  col->setSpacing(3);
+  row->addWidget(pnControl);
+
+  pnVariant = new QLabel(pnControl);
+  pnVariant->setObjectName("pnVariant");
+  pnVariant->setAlignment(Qt::AlignCenter);
+  pnVariant->setFrameShape(QFrame::Panel);
+  pnVariant->setFrameShadow(QFrame::Raised);
+  pnVariant->setAutoFillBackground(true);
+  QFont bold = pnVariant->font();
+  bold.setBold(true);
+  pnVariant->setFont(bold);
+  pnVariant->setMinimumHeight(26);
+  col->addWidget(pnVariant);
+
+  auto* pnPlayers = new QFrame(pnControl);
+  pnPlayers->setFixedHeight(44);
+  auto* players = new QHBoxLayout(pnPlayers);
+  players->setContentsMargins(0, 0, 0, 0);
+  players->setSpacing(2);
+  auto makePlayer = [&](QFrame*& panel, QLabel*& king, QLabel*& name, QLabel*& clock, QLabel*& score) {
+    panel = new QFrame(pnPlayers);
+    panel->setFrameShape(QFrame::Panel);
+    auto* grid = new QHBoxLayout(panel);
+    grid->setContentsMargins(3, 2, 3, 2);
+    king = new QLabel(panel);
+    king->setFixedSize(32, 32);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(0);
+    name = new QLabel(panel);
+    name->setFont(bold);
+    auto* line = new QHBoxLayout();
+    clock = new QLabel("15:00", panel);
+    clock->setFont(bold);
+    score = new QLabel(panel);
+    score->setFont(bold);
+    score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(clock);
+    line->addWidget(score);
+    texts->addWidget(name);
+    texts->addLayout(line);
+    grid->addWidget(king);
+    grid->addLayout(texts, 1);
+    players->addWidget(panel, 1);
+  };
+  makePlayer(pnCho, imgChoKing, laChoPlayer, laChoClock, laChoScore);
+  makePlayer(pnHan, imgHanKing, laHanPlayer, laHanClock, laHanScore);
+  pnCho->setObjectName("pnCho");
+  pnHan->setObjectName("pnHan");
+  laChoClock->setObjectName("laChoClock");
+  laHanClock->setObjectName("laHanClock");
+  laChoScore->setObjectName("laChoScore");
+  laHanScore->setObjectName("laHanScore");
+  col->addWidget(pnPlayers);
+
+  auto* pnButtons = new QFrame(pnControl);
+  pnButtons->setFixedHeight(139);
+  auto* buttons = new QGridLayout(pnButtons);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(3);
+  auto makeButton = [&](const char* name, int r, int c, int span = 1) {
+    auto* b = new QPushButton(pnButtons);
+    b->setObjectName(name);
+    buttons->addWidget(b, r, c, 1, span);
+    return b;
+  };
+  bnSetup = makeButton("bnSetup", 0, 0, 2);
+  bnEditSetup = makeButton("bnEditSetup", 0, 2, 2);
+  bnBeginGame = makeButton("bnBeginGame", 1, 0, 2);
+  bnResetGame = makeButton("bnResetGame", 1, 2, 2);
+  bnCmdPass = makeButton("bnCmdPass", 2, 0, 2);
+  bnPrevMove = makeButton("bnPrevMove", 2, 2);
+  laGameIndex = new QLabel("0/0", pnButtons);
+  laGameIndex->setObjectName("laGameIndex");
+  laGameIndex->setAlignment(Qt::AlignCenter);
+  buttons->addWidget(laGameIndex, 2, 3);
+  bnNextMove = makeButton("bnNextMove", 2, 4);
+  bnBackHere = makeButton("bnBackHere", 3, 0, 2);
+  bnCmdMoveNow = makeButton("bnCmdMoveNow", 3, 2, 1);
+  bnSwitchPlayers = makeButton("bnSwitchPlayers", 3, 3, 2);
+  // The buttons of the first rows span two of five columns.
+  buttons->removeWidget(bnEditSetup);
+  buttons->addWidget(bnEditSetup, 0, 2, 1, 3);
+  buttons->removeWidget(bnResetGame);
+  buttons->addWidget(bnResetGame, 1, 2, 1, 3);
+  buttons->removeWidget(bnCmdMoveNow);
+  buttons->addWidget(bnCmdMoveNow, 3, 2);
+  col->addWidget(pnButtons);
+
+  pnReplay = new QFrame(pnControl);
+  pnReplay->setFixedHeight(100);
+  pnReplay->hide();
+  col->addWidget(pnReplay);
+
+  pcLog = new QTabWidget(pnControl);
+  auto* tsGame = new QWidget();
+  auto* gameCol = new QVBoxLayout(tsGame);
+  gameCol->setContentsMargins(0, 0, 0, 0);
+  mGame = MakeMemo(tsGame);
+  mGame->setObjectName("mGame");
+  mLogAnal = MakeMemo(tsGame);
+  mLogAnal->setObjectName("mLogAnal");
+  mLogAnal->setFixedHeight(161);
+  mLogAnal->hide();
+  gameCol->addWidget(mGame);
+  gameCol->addWidget(mLogAnal);
+  auto* tsProtocol = new QWidget();
+  auto* protoCol = new QVBoxLayout(tsProtocol);
+  protoCol->setContentsMargins(0, 0, 0, 0);
+  mLog = MakeMemo(tsProtocol);
+  mLog->setObjectName("mLog");
+  protoCol->addWidget(mLog);
+  pcLog->addTab(tsGame, QString());
+  pcLog->addTab(tsProtocol, QString());
+  col->addWidget(pcLog, 1);
+
+  setCentralWidget(central);
+
+  for (int i = 0; i < 2; ++i) {
+    statusPanel_[i] = new QLabel(this);
+    statusPanel_[i]->setFixedWidth(i == 0 ? 200 : 600);
+    statusBar()->addWidget(statusPanel_[i], i);
+  }
+  statusBar()->setSizeGripEnabled(false);
+
+  timerGame = new QTimer(this);
+  timerGame->setInterval(1000);
+  connect(timerGame, &QTimer::timeout, this, &MainForm::timerGameTimer);
+
+  connect(bnSetup, &QPushButton::clicked, this, &MainForm::miSetupClick);
+  connect(bnEditSetup, &QPushButton::clicked, this, &MainForm::miSetupClick);
+  connect(bnBeginGame, &QPushButton::clicked, this, &MainForm::miBeginGameClick);
+  connect(bnResetGame, &QPushButton::clicked, this, &MainForm::miResetGameClick);
+  connect(bnCmdPass, &QPushButton::clicked, this, &MainForm::miCmdPassClick);
+  connect(bnPrevMove, &QPushButton::clicked, this, &MainForm::miPrevMoveClick);
+  connect(bnNextMove, &QPushButton::clicked, this, &MainForm::miNextMoveClick);
+  connect(bnBackHere, &QPushButton::clicked, this, &MainForm::miBackHereClick);
+  connect(bnCmdMoveNow, &QPushButton::clicked, this, &MainForm::miCmdMoveNowClick);
+  connect(bnSwitchPlayers, &QPushButton::clicked, this, &MainForm::miSwitchPlayersClick);
+}
+
+void MainForm::BuildMenus() {
+  auto add = [this](QMenu* menu, QAction*& action, void (MainForm::*slot)()) {
+    action = menu->addAction(QString());
+    if (slot) connect(action, &QAction::triggered, this, slot);
+  };
+  miFile = menuBar()->addMenu(QString());
+  add(miFile, miSettings, &MainForm::miSettingsClick);
+  add(miFile, miLanguage, &MainForm::miLanguageClick);
+  add(miFile, miQuit, &MainForm::miQuitClick);
+  miGame = menuBar()->addMenu(QString());
+  add(miGame, miSetup, &MainForm::miSetupClick);
+  add(miGame, miEditSetup, &MainForm::miSetupClick);
+  add(miGame, miBeginGame, &MainForm::miBeginGameClick);
+  add(miGame, miAnalyze, &MainForm::miAnalyzeClick);
+  add(miGame, miCmdPass, &MainForm::miCmdPassClick);
+  add(miGame, miResetGame, &MainForm::miResetGameClick);
+  add(miGame, miPrevMove, &MainForm::miPrevMoveClick);
+  add(miGame, miNextMove, &MainForm::miNextMoveClick);
+  add(miGame, miBackHere, &MainForm::miBackHereClick);
+  add(miGame, miCmdMoveNow, &MainForm::miCmdMoveNowClick);
+  add(miGame, miSwitchPlayers, &MainForm::miSwitchPlayersClick);
+  miPGN = menuBar()->addMenu(QString());
+  add(miPGN, miSavePGN, nullptr);
+  add(miPGN, miLoadPGN, nullptr);
+  miView = menuBar()->addMenu(QString());
+  add(miView, miEvalGraph, nullptr);
+  add(miView, miRotate180, &MainForm::miRotate180Click);
+  miHelp = menuBar()->addMenu(QString());
+  add(miHelp, miAbout, &MainForm::miAboutClick);
+  RetranslateDesign();
+}
+
+void MainForm::RetranslateDesign() {
+  miFile->setTitle(Tr("umain", "&File"));
+  miSettings->setText(Tr("umain", "&Settings"));
+  miLanguage->setText(Tr("umain", "&Language: 한국어 / English"));
+  miQuit->setText(Tr("umain", "&Quit"));
+  miGame->setTitle(Tr("umain", "&Game"));
+  miSetup->setText(Tr("umain", "&New Game"));
+  miEditSetup->setText(Tr("umain", "&Edit Setup"));
+  miBeginGame->setText(Tr("umain", "&Begin"));
+  miAnalyze->setText(Tr("umain", "&Analysis Mode"));
+  miCmdPass->setText(Tr("umain", "&Pass"));
+  miResetGame->setText(Tr("umain", "&Reset Game"));
+  miPrevMove->setText(Tr("umain", "Prev Move"));
+  miNextMove->setText(Tr("umain", "Next Move"));
+  miBackHere->setText(Tr("umain", "Back &Here"));
+  miCmdMoveNow->setText(Tr("umain", "&Move Now"));
+  miSwitchPlayers->setText(Tr("umain", "&Switch Players"));
+  miPGN->setTitle(Tr("umain", "&PGN"));
+  miSavePGN->setText(Tr("umain", "&Save PGN"));
+  miLoadPGN->setText(Tr("umain", "&Load PGN"));
+  miView->setTitle(Tr("umain", "&View"));
+  miEvalGraph->setText(Tr("umain", "&Eval Graph"));
+  miRotate180->setText(Tr("umain", "Rotate 180°"));
+  miHelp->setTitle(Tr("umain", "&Help"));
+  miAbout->setText(Tr("umain", "&About"));
+  bnSetup->setText(Tr("umain", "&New Game"));
+  bnEditSetup->setText(Tr("umain", "&Edit Setup"));
+  bnBeginGame->setText(Tr("umain", "&Begin"));
+  bnResetGame->setText(Tr("umain", "&Reset Game"));
+  bnCmdPass->setText(Tr("umain", "&Pass"));
+  bnPrevMove->setText("<");
+  bnNextMove->setText(">");
+  bnBackHere->setText(Tr("umain", "Back"));
+  bnCmdMoveNow->setText(Tr("umain", "&Move Now"));
+  bnSwitchPlayers->setText(Tr("umain", "&Switch Players"));
+  pcLog->setTabText(0, Tr("umain", "Game"));
+  pcLog->setTabText(1, Tr("umain", "Protocol"));
+}
+
+void MainForm::ApplyBoardSize() {
+  game_->CancelLift(false);
+  const BoardGeometry g = GeometryOf(settings_.BoardSize);
+  const int cell = g.Cell;
+  bvBoard->setFixedSize(9 * cell + cell / 3 + 18, 10 * cell + cell / 3 + 12);
+  setFixedSize(9 * cell + cell / 3 + CONTROL_PANEL_WIDTH + 15 + 18,
+               10 * cell + cell / 3 + 55 + menuBar()->sizeHint().height() / 2);
+}
+
+void MainForm::LoadBoardImages() {
+  pictures_.LoadBoardImages(programFolder_ + "/images", settings_.BoardImage, settings_.PiecesImage,
+                            settings_.BoardSize);
+  bvBoard->SetPictures(pictures_);
+  imgChoKing->setPixmap(QPixmap::fromImage(pictures_.SmallPieceImage(CHO_KING).scaled(
+      32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  imgHanKing->setPixmap(QPixmap::fromImage(pictures_.SmallPieceImage(HAN_KING).scaled(
+      32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  RedrawViewedPly();
+}
+
+void MainForm::RedrawViewedPly() {
+  const Game& g = game_->Game_;
+  bvBoard->DrawPosition(g.Boards[g.ViewPly]);
+  if (g.FirstPly < g.ViewPly)
+    bvBoard->ShowMoveArrow(g.Boards[g.ViewPly - 1], g.Moves[g.ViewPly], (g.ViewPly - 1) % 2 == 0 ? 1 : 0, true,
+                           QColor(GREY_ARROW));
+  else
+    bvBoard->ClearArrowLayer();
+  if (g.AnalysisBestMove.size() == 4 && g.ViewPly == g.PlyCount)
+    bvBoard->ShowMoveArrow(g.Boards[g.ViewPly], g.AnalysisBestMove, g.ViewPly % 2 == 0 ? 1 : 0, false,
+                           QColor(YELLOW_ARROW));
+  bvBoard->update();
+}
+
+// ---------------------------------------------------------------------------
+// Texts, labels and commands
+
+void MainForm::ApplyTexts() {
+  if (game_->Engine_.Connected)
+    setWindowTitle(Tr("umain", "Tovel Janggi for \"%1\"").arg(game_->Engine_.Name));
+  else
+    setWindowTitle(Tr("umain", "Tovel Janggi"));
+  pnVariant->setToolTip(Tr("ucommon",
+                           "janggicasual = decisive play, without bigjang\r\njanggitraditional = decisive play, with "
+                           "bigjang\r\njanggimodern = point-based play, without bigjang\r\njanggi = point-based play, "
+                           "with bigjang"));
+  pnVariant->setText(RuleHintOf(VariantIndexOf(game_->Game_.Variant)));
+  ApplyStatus(0);
+  ApplyStatus(1);
+  if (fmSettings) fmSettings->ApplyTexts();
+  if (fmAbout) fmAbout->ApplyTexts();
+  if (fmGameOver) fmGameOver->ApplyTexts();
+  UpdateInfoLabels();
+}
+
+void MainForm::ApplyStatus(int panel) { statusPanel_[panel]->setText(status_[panel].Text()); }
+
+QString MainForm::StatusPanelText(int panel) const { return statusPanel_[panel]->text(); }
+QString MainForm::LogText() const { return mLog->toPlainText(); }
+QString MainForm::GameMemoText() const { return mGame->toPlainText(); }
+
+void MainForm::ShowSideToMove(int side) {
+  const QColor blue(0, 0, 255), red(255, 0, 0), white(255, 255, 255), black(0, 0, 0);
+  SetPanelColours(pnCho, blue, side == 1 ? white : black, side != 1);
+  SetPanelColours(pnHan, red, side == 0 ? white : black, side != 0);
+}
+
+void MainForm::UpdateInfoLabels() {
+  const Game& g = game_->Game_;
+  laChoPlayer->setText(g.HumanIsCho ? settings_.Name : QString("Pellu-Corvantis"));
+  laHanPlayer->setText(g.HumanIsCho ? QString("Pellu-Corvantis") : settings_.Name);
+  laChoClock->setText(FormatClock(g.ChoClock));
+  laHanClock->setText(FormatClock(g.HanClock));
+  laChoScore->setText(FormatPoints(MaterialPointsCho(g.Boards[g.PlyCount])));
+  laHanScore->setText(FormatPoints(MaterialPointsHan(g.Boards[g.PlyCount])));
+  const bool active = g.State == GAME_PLAYING || g.State == GAME_ANALYSIS;
+  QPalette pal = QApplication::palette(pnVariant);
+  if (active) pal.setColor(QPalette::Window, QColor(255, 255, 0));
+  pnVariant->setPalette(pal);
+  const bool choToMove = g.PlyCount % 2 == 0;
+  if (active) {
+    ShowSideToMove(choToMove ? 1 : 0);
+    if (choToMove)
+      SetStatus(0, g.HumanIsCho ? StatusText::Resource("umain", "Cho to move")
+                                : StatusText::Resource("umain", "Cho is thinking ..."));
+    else
+      SetStatus(0, g.HumanIsCho ? StatusText::Resource("umain", "Han is thinking ...")
+                                : StatusText::Resource("umain", "Han to move"));
+  } else if (g.State == GAME_IDLE) {
+    ShowSideToMove(choToMove ? 1 : 0);
+    if (game_->IsEngineReady()) SetStatus(0, StatusText::Resource("umain", "Click [Begin] to play"));
+  } else {
+    ShowSideToMove(2);
+  }
+}
+
+void MainForm::UpdateControls() {
+  MainGame& game = *game_;
+  const bool ready = game.IsEngineReady();
+  commands_ = ComputeCommandStates(game.Game_, ready, game.Engine_.Thinking || game.CachedReplyPending,
+                                   game.Engine_.PendingRequestId != 0);
+  const CommandStates& s = commands_;
+  auto both = [](QAction* item, QPushButton* button, bool on) {
+    item->setEnabled(on);
+    if (button) button->setEnabled(on);
+  };
+  miSetup->setEnabled(s.NewGame);
+  miEditSetup->setEnabled(s.EditSetup);
+  both(miBeginGame, bnBeginGame, s.Begin);
+  both(miAnalyze, nullptr, s.Analyze);
+  both(miCmdPass, bnCmdPass, s.Pass);
+  both(miPrevMove, bnPrevMove, s.PrevMove);
+  both(miNextMove, bnNextMove, s.NextMove);
+  both(miBackHere, bnBackHere, s.BackHere);
+  both(miResetGame, bnResetGame, s.ResetGame);
+  both(miSwitchPlayers, bnSwitchPlayers, s.SwitchPlayers);
+  both(miCmdMoveNow, bnCmdMoveNow, s.MoveNow);
+  miSavePGN->setEnabled(false);  // the record files come with the PGN reader and writer
+  miLoadPGN->setEnabled(false);
+  miEvalGraph->setEnabled(false);
+  pnReplay->setVisible(s.ReplayShown);
+  if (s.ClockRunning != timerGame->isActive()) {
+    if (s.ClockRunning)
+      timerGame->start();
+    else
+      timerGame->stop();
+  }
+  game.CheckLiftStillValid();
+}
+
+void MainForm::timerGameTimer() { game_->ClockTick(); }
+
+// ---------------------------------------------------------------------------
+// GameView
+
+void MainForm::AppendLog(const QString& line) {
+  if (++logLines_ > LOG_CLEAR_LINES) {
+    mLog->clear();
+    logLines_ = 1;
+  }
+  mLog->appendPlainText(line);
+}
+
+void MainForm::ClearLog() {
+  mLog->clear();
+  logLines_ = 0;
+}
+
+void MainForm::SetStatus(int panel, const StatusText& text) {
+  if (panel < 0 || panel > 1) return;
+  status_[panel] = text;
+  ApplyStatus(panel);
+}
+
+void MainForm::SetCaption(const QString& text) { setWindowTitle(text); }
+
+void MainForm::ShowGameMemo(const QString& text) {
+  mGame->setPlainText(QString(text).replace("\r\n", "\n"));
+  mGame->verticalScrollBar()->setValue(mGame->verticalScrollBar()->maximum());
+}
+
+void MainForm::ClearAnalysisMemo(bool show) {
+  mLogAnal->clear();
+  mLogAnal->setVisible(show);
+}
+
+void MainForm::AppendAnalysisMemo(const QString& line) { mLogAnal->appendPlainText(line); }
+
+void MainForm::ShowBoard(const Board& board) { bvBoard->DrawPosition(board); }
+
+void MainForm::ShowLastMoveArrow(const Board& board, const QString& move, int side) {
+  bvBoard->ShowMoveArrow(board, move, side, true, QColor(GREY_ARROW));
+}
+
+void MainForm::ClearArrows() { bvBoard->ClearArrowLayer(); }
+
+void MainForm::AddAnalysisArrow(const Board& board, const QString& move, int side) {
+  bvBoard->ShowMoveArrow(board, move, side, false, QColor(YELLOW_ARROW));
+}
+
+void MainForm::RepaintBoard() { bvBoard->update(); }
+
+void MainForm::RefreshPlyLabel() {
+  laGameIndex->setText(QString("%1/%2").arg(game_->Game_.ViewPly).arg(game_->Game_.PlyCount));
+}
+
+void MainForm::StopTimers() { timerGame->stop(); }
+
+void MainForm::PlayCue(Cue cue) {
+  if (sounds_) sounds_->PlaySoundCue(static_cast<int32_t>(cue));
+}
+
+void MainForm::ShowOutcome(int outcomeCode) { ShowOutcomeWindow(outcomeCode); }
+void MainForm::ShowMessage(const QString& text) { ShowMessageBox(text); }
+
+void MainForm::After(int ms, std::function<void()> fn) { QTimer::singleShot(ms, this, std::move(fn)); }
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void MainForm::miSetupClick() {
+  // Until the setup dialog offers its arrangements and puzzles, a new game
+  // starts from the default arrangement with the settings' choices.
+  if (!game_->IsEngineReady()) return;
+  PlayCue(Cue::READY);
+  game_->ResetGameState(true);
+  game_->Choices = {settings_.Name, settings_.VariantIndex, settings_.TimerIndex, settings_.MemoryIndex,
+                    settings_.Cores, settings_.SearchDepth};
+  Game& g = game_->Game_;
+  g.Minutes = TimerIndexToMinutes(settings_.TimerIndex);
+  g.ChoClock = g.HanClock = g.Minutes * 6000;
+  RefreshPlyLabel();
+  g.StartFen = DefaultSetupFen();
+  game_->SetPositionFromFen(g.StartFen);
+  g.Variant = VariantNameOf(settings_.VariantIndex);
+  pnVariant->setText(RuleHintOf(settings_.VariantIndex));
+  game_->Engine_.MemoryMB = MemoryIndexToMB(settings_.MemoryIndex);
+  game_->Engine_.Cores = settings_.Cores;
+  game_->Engine_.Depth = settings_.SearchDepth;
+  UpdateControls();
+  game_->SendNewGameSequence();
+  RedrawViewedPly();
+  UpdateInfoLabels();
+}
+
+void MainForm::miBeginGameClick() { game_->BeginGame(); }
+
+void MainForm::miAnalyzeClick() { game_->StartAnalysis(); }
+
+void MainForm::miCmdPassClick() {
+  MainGame& game = *game_;
+  bool confirmed = true;
+  if (game.HumanIsBehindOnPoints())
+    confirmed = Confirm(Tr("umain", "Your score is lower than your opponent's. Pass anyway?"));
+  if (!confirmed) return;
+  game.PassMove(true);
+  RedrawViewedPly();
+}
+
+void MainForm::miResetGameClick() {
+  if (!game_->IsEngineReady()) return;
+  if (!Confirm(Tr("umain", "Do you really want to reset this game?"))) return;
+  PlayCue(Cue::READY);
+  game_->ResetGameState(false);
+  game_->RestoreStartSide();
+  Game& g = game_->Game_;
+  g.ChoClock = g.HanClock = g.Minutes * 6000;
+  RefreshPlyLabel();
+  game_->SetPositionFromFen(g.StartFen);
+  UpdateControls();
+  game_->SendNewGameSequence();
+  RedrawViewedPly();
+  UpdateInfoLabels();
+}
+
+void MainForm::miPrevMoveClick() {
+  Game& g = game_->Game_;
+  if (g.ViewPly <= g.FirstPly) return;
+  game_->CancelLift(false);
+  --g.ViewPly;
+  ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
+  RedrawViewedPly();
+  RefreshPlyLabel();
+  UpdateControls();
+}
+
+void MainForm::miNextMoveClick() {
+  Game& g = game_->Game_;
+  if (g.ViewPly >= g.PlyCount) return;
+  game_->CancelLift(false);
+  ++g.ViewPly;
+  ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
+  RedrawViewedPly();
+  RefreshPlyLabel();
+  UpdateControls();
+}
+
+void MainForm::miBackHereClick() {
+  game_->BackHere();
+  RedrawViewedPly();
+}
+
+void MainForm::miCmdMoveNowClick() { game_->MoveNow(); }
+
+void MainForm::miSwitchPlayersClick() {
+  const bool wasHuman = game_->IsHumanTurn();
+  game_->SwitchPlayers();
+  if (wasHuman && settings_.AutoRotate) miRotate180Click();
+}
+
+void MainForm::miRotate180Click() {
+  game_->CancelLift(false);
+  game_->Game_.ChoAtBottom = !game_->Game_.ChoAtBottom;
+  RedrawViewedPly();
+}
+
+void MainForm::miSettingsClick() {
+  fmSettings->SetSettings(settings_);
+  if (fmSettings->exec() != QDialog::Accepted) return;
+  const Settings old = settings_;
+  settings_ = fmSettings->GetSettings();
+  if (settings_.BoardImage != old.BoardImage || settings_.BoardSize != old.BoardSize ||
+      settings_.PiecesImage != old.PiecesImage) {
+    ApplyBoardSize();
+    LoadBoardImages();
+  }
+  sounds_ = std::make_unique<SoundCues>(settings_);
+  if (sounds_->LoadSoundCues(programFolder_) == 0) sounds_->SetSoundCueVolume(SOUND_CUE_VOLUME_PERCENT);
+  const QString error = SaveSettings(settings_, configFolder_);
+  if (!error.isEmpty()) ShowMessageBox(error);
+  UpdateInfoLabels();
+}
+
+void MainForm::miAboutClick() { fmAbout->exec(); }
+
+void MainForm::miQuitClick() { close(); }
+
+void MainForm::miLanguageClick() { SwitchLanguage(Tr("umain", "Cho") == "Cho" ? "ko" : "en"); }
+
+void MainForm::SwitchLanguage(const QString& code) {
+  if (translator_) {
+    QCoreApplication::removeTranslator(translator_.get());
+    translator_.reset();
+  }
+  if (code != "en") {
+    auto t = std::make_unique<QTranslator>();
+    if (t->load("tovel_" + code, programFolder_ + "/languages")) {
+      QCoreApplication::installTranslator(t.get());
+      translator_ = std::move(t);
+    } else {
+      AppendLog("! " + Tr("umain", "No translation for %1 in the languages folder.").arg(code));
+    }
+  }
+  language_ = translator_ ? code : "en";
+  RetranslateDesign();
+  ApplyTexts();
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  if (game_->Engine_.Connected && !Confirm(Tr("umain", "Are you sure you want to quit?"))) {
+    event->ignore();
+    return;
+  }
+  if (game_->Game_.State == GAME_ANALYSIS) game_->SendEngineCommand("exit");
+  event->accept();
+}
+
+void MainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) game_->CancelLift(true);
+  QMainWindow::changeEvent(event);
+}
+
+}  // namespace Tovel

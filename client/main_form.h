@@ -1,0 +1,209 @@
+// The main window: the board, the players' panels with clocks and points,
+// the game buttons, the game record and protocol tabs, the status bar and the
+// menus. It shows the game that MainGame plays and enables its commands by
+// the game's state.
+#pragma once
+
+#include "board_pictures.h"
+#include "board_view.h"
+#include "game_view.h"
+#include "main_game.h"
+#include "settings.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QFrame;
+class QTranslator;
+
+namespace Tovel {
+
+class SoundCues;
+class AboutForm;
+class GameOverForm;
+class SettingsForm;
+
+// The enabled state of the game commands for one state of the game.
+struct CommandStates {
+  bool Begin = false, Analyze = false, Pass = false, PrevMove = false, NextMove = false, BackHere = false;
+  bool ResetGame = false, SwitchPlayers = false, MoveNow = false, SavePGN = false, LoadPGN = true;
+  bool NewGame = true, EditSetup = true;
+  bool ReplayShown = false, ClockRunning = false;
+  bool operator==(const CommandStates&) const = default;
+};
+// The table of the main window: by the game's state, the engine's readiness
+// and a pending request.
+CommandStates ComputeCommandStates(const Game& game, bool engineReady, bool engineThinking, bool requestPending);
+
+QString FormatClock(int32_t centiseconds);
+// "72", "73.5": the shortest decimal text.
+QString FormatPoints(double points);
+
+class MainForm : public QMainWindow, public GameView {
+  Q_OBJECT
+ public:
+  // programFolder holds the engines and the run-time folders; configFolder
+  // the settings file (empty: the user's configuration folder).
+  explicit MainForm(const QString& programFolder, const QString& configFolder = QString(),
+                    QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  // Starts the main engine ("corvantis" beside the program).
+  void StartEngine();
+  void ApplyTexts();
+  void UpdateControls();
+  void UpdateInfoLabels();
+  void ApplyBoardSize();
+  void LoadBoardImages();
+
+  MainGame& Core() { return *game_; }
+  BoardView* BoardArea() { return bvBoard; }
+  const Settings& CurrentSettings() const { return settings_; }
+  CommandStates Commands() const { return commands_; }
+  QString StatusPanelText(int panel) const;
+  QString LogText() const;
+  QString GameMemoText() const;
+
+  // Answers for the confirmation boxes and the modal windows; tests replace
+  // them so nothing waits for a person.
+  std::function<bool(const QString& question)> Confirm;
+  std::function<void(int outcomeCode)> ShowOutcomeWindow;
+  std::function<void(const QString& text)> ShowMessageBox;
+
+  // GameView.
+  void AppendLog(const QString& line) override;
+  void ClearLog() override;
+  void SetStatus(int panel, const StatusText& text) override;
+  void SetCaption(const QString& text) override;
+  void ShowGameMemo(const QString& text) override;
+  void ClearAnalysisMemo(bool show) override;
+  void AppendAnalysisMemo(const QString& line) override;
+  void ShowBoard(const Board& board) override;
+  void ShowLastMoveArrow(const Board& board, const QString& move, int side) override;
+  void ClearArrows() override;
+  void AddAnalysisArrow(const Board& board, const QString& move, int side) override;
+  void RepaintBoard() override;
+  void RefreshLabels() override { UpdateInfoLabels(); }
+  void RefreshControls() override { UpdateControls(); }
+  void RefreshPlyLabel() override;
+  void StopTimers() override;
+  void PlayCue(Cue cue) override;
+  void ShowOutcome(int outcomeCode) override;
+  void ShowMessage(const QString& text) override;
+  void After(int ms, std::function<void()> fn) override;
+
+ public slots:
+  void miSetupClick();
+  void miBeginGameClick();
+  void miAnalyzeClick();
+  void miCmdPassClick();
+  void miResetGameClick();
+  void miPrevMoveClick();
+  void miNextMoveClick();
+  void miBackHereClick();
+  void miCmdMoveNowClick();
+  void miSwitchPlayersClick();
+  void miRotate180Click();
+  void miSettingsClick();
+  void miAboutClick();
+  void miQuitClick();
+  void miLanguageClick();
+  void timerGameTimer();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildMenus();
+  void RetranslateDesign();
+  void ShowSideToMove(int side);
+  void RedrawViewedPly();
+  void ApplyStatus(int panel);
+  void SwitchLanguage(const QString& code);
+
+  QString programFolder_;
+  QString configFolder_;
+  Settings settings_;
+  BoardPictures pictures_;
+  std::unique_ptr<SoundCues> sounds_;
+  std::unique_ptr<MainGame> game_;
+  CommandStates commands_;
+  StatusText status_[2];
+  std::unique_ptr<QTranslator> translator_;
+  QString language_ = "en";
+  int logLines_ = 0;
+
+  // Controls, named as the window's design names them.
+  BoardView* bvBoard = nullptr;
+  QFrame* pnControl = nullptr;
+  QLabel* pnVariant = nullptr;
+  QFrame* pnCho = nullptr;
+  QFrame* pnHan = nullptr;
+  QLabel* imgChoKing = nullptr;
+  QLabel* imgHanKing = nullptr;
+  QLabel* laChoPlayer = nullptr;
+  QLabel* laHanPlayer = nullptr;
+  QLabel* laChoClock = nullptr;
+  QLabel* laHanClock = nullptr;
+  QLabel* laChoScore = nullptr;
+  QLabel* laHanScore = nullptr;
+  QPushButton* bnSetup = nullptr;
+  QPushButton* bnEditSetup = nullptr;
+  QPushButton* bnBeginGame = nullptr;
+  QPushButton* bnResetGame = nullptr;
+  QPushButton* bnCmdPass = nullptr;
+  QPushButton* bnPrevMove = nullptr;
+  QLabel* laGameIndex = nullptr;
+  QPushButton* bnNextMove = nullptr;
+  QPushButton* bnBackHere = nullptr;
+  QPushButton* bnCmdMoveNow = nullptr;
+  QPushButton* bnSwitchPlayers = nullptr;
+  QFrame* pnReplay = nullptr;
+  QTabWidget* pcLog = nullptr;
+  QPlainTextEdit* mGame = nullptr;
+  QPlainTextEdit* mLogAnal = nullptr;
+  QPlainTextEdit* mLog = nullptr;
+  QLabel* statusPanel_[2] = {nullptr, nullptr};
+  QTimer* timerGame = nullptr;
+
+  QAction* miSettings = nullptr;
+  QAction* miQuit = nullptr;
+  QAction* miSetup = nullptr;
+  QAction* miEditSetup = nullptr;
+  QAction* miBeginGame = nullptr;
+  QAction* miAnalyze = nullptr;
+  QAction* miCmdPass = nullptr;
+  QAction* miResetGame = nullptr;
+  QAction* miPrevMove = nullptr;
+  QAction* miNextMove = nullptr;
+  QAction* miBackHere = nullptr;
+  QAction* miCmdMoveNow = nullptr;
+  QAction* miSwitchPlayers = nullptr;
+  QAction* miSavePGN = nullptr;
+  QAction* miLoadPGN = nullptr;
+  QAction* miEvalGraph = nullptr;
+  QAction* miRotate180 = nullptr;
+  QAction* miLanguage = nullptr;
+  QAction* miAbout = nullptr;
+  QMenu* miFile = nullptr;
+  QMenu* miGame = nullptr;
+  QMenu* miPGN = nullptr;
+  QMenu* miView = nullptr;
+  QMenu* miHelp = nullptr;
+
+  std::unique_ptr<SettingsForm> fmSettings;
+  std::unique_ptr<GameOverForm> fmGameOver;
+  std::unique_ptr<AboutForm> fmAbout;
+};
+
+}  // namespace Tovel
