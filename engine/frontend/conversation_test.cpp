@@ -76,6 +76,16 @@ TEST(Conversation, ProtocolWordsListEveryOption) {
   }
 }
 
+// The lines the engine writes in answer to `command`, up to the next
+// "readyok".
+std::vector<std::string> reply_to(Engine& e, const std::string& command) {
+  e.send(command);
+  e.send("isready");
+  auto lines = e.until("readyok");
+  if (!lines.empty()) lines.pop_back();
+  return lines;
+}
+
 TEST(Conversation, SettingOptionsOfEveryType) {
   Engine e;
   e.line();
@@ -107,6 +117,42 @@ TEST(Conversation, SettingOptionsOfEveryType) {
   EXPECT_EQ(e.line(), "readyok");
   e.send("position startpos");
   EXPECT_EQ(fen_of_board(e).rfind("rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w", 0), 0u);
+}
+
+// Network files that go unused are named with the reason, once, when they
+// are set; the defaults and valid choices say nothing.
+TEST(Conversation, NetworkFilesThatAreNotUsedAreNamed) {
+  const std::string broken = ::testing::TempDir() + "janggi-broken-conversation.nnue";
+  std::ofstream(broken) << "not a network";
+  Engine e;
+  e.line();
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value <empty>"), std::vector<std::string>{});
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value janggi-later.nnue"),
+            std::vector<std::string>{"info string EvalFile \"janggi-later.nnue\" names no network for variant chess "
+                                     "(the file name must begin with \"chess\" or \"nn-\"); the classical evaluation is used"});
+  // The switch to Janggi selects the missing file.
+  const auto switched = reply_to(e, "setoption name UCI_Variant value janggimodern");
+  ASSERT_EQ(switched.size(), 2u);
+  EXPECT_EQ(switched[0].rfind("info string ERROR: network file janggi-later.nnue was not loaded successfully: no "
+                              "such file in the working directory or in ", 0),
+            0u)
+      << switched[0];
+  EXPECT_TRUE(switched[0].ends_with("; the classical evaluation is used")) << switched[0];
+  EXPECT_EQ(switched[1].rfind("info string variant janggimodern ", 0), 0u);
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value nosuch.nnue"),
+            std::vector<std::string>{"info string EvalFile \"nosuch.nnue\" names no network for variant janggimodern "
+                                     "(the file name must begin with \"janggimodern\" or \"janggi\"); the "
+                                     "classical evaluation is used"});
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value " + broken),
+            std::vector<std::string>{"info string ERROR: network file " + broken +
+                                     " was not loaded successfully: not a network file for variant janggimodern; the "
+                                     "classical evaluation is used"});
+  // The engine goes on with the classical evaluation.
+  e.send("go depth 1");
+  const auto searched = e.until_prefix("bestmove ");
+  EXPECT_EQ(lines_beginning(searched, "info string ").size(), 1u);
+  EXPECT_EQ(lines_beginning(searched, "info string ")[0], "info string classical evaluation enabled");
+  std::remove(broken.c_str());
 }
 
 TEST(Conversation, DialectSpellingsReachTheirOptions) {

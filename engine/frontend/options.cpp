@@ -9,9 +9,11 @@
 #include <mutex>
 #include <sstream>
 
+#include "eval/nnue/selection.h"
 #include "eval/psqt.h"
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
+#include "frontend/refusal.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
@@ -19,6 +21,7 @@
 #include "search/thread_pool.h"
 #include "system/debug_log.h"
 #include "system/output_lock.h"
+#include "system/program_paths.h"
 
 namespace Corvantis {
 
@@ -84,9 +87,52 @@ void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(); }
 
 void on_syzygy_path_changed(const EngineOption& o) { EngineHooks::reset_tablebases(o.as_text()); }
 
-void on_network_option_changed(const EngineOption&) {
+// Tells the user when a network choice leaves a request unmet: a selected
+// file that did not load (after any change), or, right after "EvalFile" was
+// given a value of its own, a value none of whose entries names the current
+// variant. Valid choices, and the default or "<empty>" value, print nothing.
+void report_network_choice(const Eval::NNUE::NetworkChoice& c, const EngineOption* evalFileSet) {
+  using namespace Eval::NNUE;
+  const std::string fallback =
+      c.keptPrevious ? "still using " + loaded_network_name() : std::string("the classical evaluation is used");
+  switch (c.outcome) {
+    case NETWORK_NO_MATCH: {
+      if (!evalFileSet) return;
+      const std::string value = evalFileSet->as_text();
+      if (value == evalFileSet->default_text() || value == "<empty>") return;
+      const std::string names = "\"" + c.variantName + "\"" + (c.alias.empty() ? "" : " or \"" + c.alias + "\"");
+      report_refusal("network file not used", "EvalFile \"" + value + "\" names no network for variant " +
+                                                  c.variantName + " (the file name must begin with " + names +
+                                                  "); the classical evaluation is used");
+      return;
+    }
+    case NETWORK_FILE_MISSING: {
+      const bool absolute = !c.entry.empty() && (c.entry[0] == '/' || c.entry[0] == '\\');
+      report_failure("network not loaded",
+                     "network file " + c.entry + " was not loaded successfully: no such file" +
+                         (absolute ? std::string() : " in the working directory or in " +
+                                                         ProgramPaths::program_directory()) +
+                         "; " + fallback);
+      return;
+    }
+    case NETWORK_NOT_A_NETWORK:
+      report_failure("network not loaded", "network file " + c.entry +
+                                               " was not loaded successfully: not a network file for variant " +
+                                               c.variantName + "; " + fallback);
+      return;
+    case NETWORK_LAYOUT_TOO_LARGE:
+      report_failure("network not loaded", "the network layout of variant " + c.variantName +
+                                               " is too large; the classical evaluation is used");
+      return;
+    default:
+      return;
+  }
+}
+
+void on_network_option_changed(const EngineOption& o) {
   stop_search_and_wait();
-  EngineHooks::init_network();
+  const bool evalFile = option_table.find("EvalFile") == &o;
+  report_network_choice(EngineHooks::init_network(), evalFile ? &o : nullptr);
 }
 
 int pocket_count(const Variant& v) {
@@ -381,7 +427,7 @@ std::string list_options(const OptionTable& table) {
 
 void apply_variant_option(const EngineOption& option) {
   stop_search_and_wait();
-  EngineHooks::init_network();
+  report_network_choice(EngineHooks::init_network(), nullptr);
   const Variant* v = variant_catalogue.find(option.as_text());
   if (!v) return;
   PieceCatalogue::build(v);
