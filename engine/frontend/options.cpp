@@ -199,6 +199,27 @@ std::string xboard_piece_lines(const Variant& v) {
   return out;
 }
 
+// What an option takes, for the reply to a refused value.
+std::string allowed_text(const EngineOption& o) {
+  const std::string type = o.type_text();
+  if (type == "spin") return std::to_string(o.min()) + " to " + std::to_string(o.max());
+  if (type == "check") return "true or false";
+  if (type == "combo") {
+    std::string list;
+    for (const std::string& v : o.allowed_values()) list += (list.empty() ? "" : ", ") + v;
+    return list;
+  }
+  return "";  // any text
+}
+
+// Variant names are case-sensitive and there are many of them: point at the
+// name that differs only in letter case, or at the lists of the protocols.
+std::string unknown_variant_reason(const std::string& value) {
+  for (const std::string& name : variant_catalogue.list_names())
+    if (lower(name) == lower(value)) return "no such variant (names are case-sensitive): did you mean " + name + "?";
+  return "no such variant; the known variants are listed by \"uci\" (UCI_Variant) and \"protover 2\" (variants=)";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- EngineOption
@@ -286,22 +307,32 @@ void EngineOption::set_current(const std::string& value) {
   current_ = value;
 }
 
-bool EngineOption::assign(const std::string& value) {
+std::optional<std::string> EngineOption::refusal(const std::string& value) const {
   // The debug log is closed by an empty name, so this string option takes
   // the empty value.
   const bool emptyAllowed = type_ == "button" || handler_ == on_debug_log_file_changed;
-  if (value.empty() && !emptyAllowed) return false;
-  if (type_ == "check" && value != "true" && value != "false") return false;
+  if (value.empty() && !emptyAllowed) {
+    const std::string allowed = allowed_text(*this);
+    return "a value is needed" + (allowed.empty() ? std::string() : "; allowed: " + allowed);
+  }
+  if (type_ == "check" && value != "true" && value != "false") return "must be true or false (lower case)";
   if (type_ == "combo") {
-    if (value == "var") return false;
     bool known = false;
     for (const std::string& v : values_) known = known || v == value;
-    if (!known) return false;
+    if (value == "var" || !known)
+      return handler_ == on_uci_variant_changed ? unknown_variant_reason(value)
+                                                : "not one of the choices; allowed: " + allowed_text(*this);
   }
   if (type_ == "spin") {
     float f = 0;
-    if (!read_float(value, f) || f < float(min_) || f > float(max_)) return false;
+    if (!read_float(value, f)) return "not a number; allowed: " + allowed_text(*this);
+    if (f < float(min_) || f > float(max_)) return "out of range; allowed: " + allowed_text(*this);
   }
+  return std::nullopt;
+}
+
+bool EngineOption::assign(const std::string& value) {
+  if (refusal(value)) return false;
   if (type_ != "button") set_current(value);
   if (handler_) handler_(*this);
   return true;
@@ -461,6 +492,10 @@ void on_uci_variant_changed(const EngineOption& option) {
   apply_variant_option(option);
   std::istringstream lines(variant_announcement(option.as_text()));
   for (std::string line; std::getline(lines, line);) write_line(line);
+}
+
+std::string refused_value_text(const std::string& name, const std::string& value, const std::string& reason) {
+  return name + " value \"" + value + "\" refused: " + reason;
 }
 
 void on_variant_path_changed(const EngineOption& option) {

@@ -9,6 +9,7 @@
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
+#include "frontend/refusal.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
@@ -157,7 +158,7 @@ bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, con
   return finite;
 }
 
-void handle_setoption(std::istream& words) {
+void handle_setoption(std::istream& words, Position& pos, PlyStateQueuePtr& states) {
   std::string token, name, value;
   words >> token;
   if (active_dialect.load(std::memory_order_relaxed) == DIALECT_UCCI) {
@@ -167,16 +168,23 @@ void handle_setoption(std::istream& words) {
   }
   while (words >> token) value += (value.empty() ? "" : " ") + token;
 
-  if (EngineOption* o = option_table.find(name)) {
-    o->assign(value);
+  std::string own = option_table.own_name(name);
+  if (own.empty()) {
+    std::string canonical = name;
+    if (canonical_option_name(option_table, canonical)) own = canonical;
+  }
+  EngineOption* o = own.empty() ? nullptr : option_table.find(own);
+  if (!o) {
+    write_line("No such option: " + name);
     return;
   }
-  std::string canonical = name;
-  if (canonical_option_name(option_table, canonical)) {
-    if (EngineOption* o = option_table.find(canonical)) o->assign(value);
+  if (const auto reason = o->refusal(value)) {
+    report_refusal("bad option value", refused_value_text(name, value, *reason));
     return;
   }
-  write_line("No such option: " + name);
+  o->assign(value);
+  // The variant change announces its start position: set it up.
+  if (own == "UCI_Variant") set_start_position(pos, states);
 }
 
 bool handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream& input) {

@@ -32,8 +32,11 @@ bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>&
 // "go": parses and launches the search. Returns what parse_go returns.
 bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, const std::vector<Move>& bans);
 
-// "setoption": assigns one option or writes "No such option: <name>".
-void handle_setoption(std::istream& words);
+// "setoption": assigns one option or writes "No such option: <name>"; a
+// refused value is answered with one line. An accepted "UCI_Variant" puts
+// the game to the new variant's start position, so that no search ever runs
+// on a board of another variant.
+void handle_setoption(std::istream& words, Position& pos, PlyStateQueuePtr& states);
 
 enum VariantLoadMode : int { LOAD_PLAIN = 0, LOAD_CHECK = 1 };
 
