@@ -155,6 +155,38 @@ TEST(Conversation, SettingOptionsOfEveryType) {
   EXPECT_EQ(fen_of_board(e).rfind("rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w", 0), 0u);
 }
 
+TEST(Conversation, PositionNamesWhatItRefuses) {
+  Engine e;
+  e.line();
+  const struct {
+    const char* command;
+    const char* reply;  // "" for none
+    const char* fen;    // the board afterwards
+  } cases[] = {
+      {"position startpos moves e2e4 e7e5", "", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"},
+      {"position startpos moves e2e4 zz99 d2d4",
+       "info string position: move 2 \"zz99\" is not a legal move; it and the moves after it were ignored, so the "
+       "position stands after move 1 (e2e4)",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"position fen 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1 moves a1a9",
+       "info string position: move 1 \"a1a9\" is not a legal move; it and the moves after it were ignored, so no "
+       "move was played",
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"},
+      {"position startpos e2e4",
+       "info string position: \"e2e4\" after startpos was ignored; moves follow the word \"moves\"",
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"position nonsense",
+       "info string position: \"nonsense\" refused; the position is \"startpos\", \"fen <FEN>\" or \"sfen <SFEN>\", "
+       "then \"moves\" and the moves; nothing changed",
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+  };
+  for (const auto& c : cases) {
+    const auto lines = reply_to(e, c.command);
+    EXPECT_EQ(lines, *c.reply ? std::vector<std::string>{c.reply} : std::vector<std::string>{}) << c.command;
+    EXPECT_EQ(board_fen(e), c.fen) << c.command;
+  }
+}
+
 // The variant change announces the new start position and sets it up, so
 // "d" and the next search see the board of the chosen variant.
 TEST(Conversation, VariantSwitchSetsUpItsStartPosition) {

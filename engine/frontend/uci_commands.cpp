@@ -59,21 +59,39 @@ void handle_position(Position& pos, std::istream& words, PlyStateQueuePtr& state
   const bool sfen = token == "sfen";
   if (token == "startpos") {
     fen = v->startFen;
-    words >> token;  // "moves"
+    if (words >> token && token != "moves")  // the word after "startpos" is dropped, whatever it is
+      report_refusal("bad position", "position: \"" + token + "\" after startpos was ignored; moves follow the word \"moves\"");
   } else if (token == "fen" || sfen) {
     while (words >> token && token != "moves") fen += token + " ";
   } else {
+    report_refusal("bad position", "position: \"" + token +
+                                       "\" refused; the position is \"startpos\", \"fen <FEN>\" or \"sfen <SFEN>\", "
+                                       "then \"moves\" and the moves; nothing changed");
     return;
   }
 
   states = std::make_unique<PlyStateQueue>(1);
   pos.read_fen(v, fen, chess960_option(), &states->back(), main_thread(), sfen);
 
+  int played = 0;
+  std::string last;
   while (words >> token) {
+    const std::string text = token;  // as given: the reader normalises its copy
     const Move m = parse_move_text(pos, token);
-    if (m == NO_MOVE) break;
+    if (m == NO_MOVE) {
+      // The rest of the list cannot be read from a position that is not
+      // reached: name the move and where the game stands.
+      report_refusal("illegal move", "position: move " + std::to_string(played + 1) + " \"" + text +
+                                         "\" is not a legal move; it and the moves after it were ignored, so " +
+                                         (played ? "the position stands after move " + std::to_string(played) +
+                                                       " (" + last + ")"
+                                                 : std::string("no move was played")));
+      break;
+    }
+    last = token;
     states->emplace_back();
     pos.apply_move(m, states->back(), pos.checks_opponent(m));
+    ++played;
   }
 }
 

@@ -17,8 +17,9 @@ class Position;
 struct SearchLimits;
 
 // "position startpos|fen ...|sfen ... [moves ...]": a new state list and
-// position; an unknown first word changes nothing; the move list stops
-// silently at the first text that is not a legal move.
+// position; an unknown first word changes nothing; the move list stops at
+// the first text that is not a legal move. Each of these refusals is
+// answered with one line.
 void handle_position(Position& pos, std::istream& words, PlyStateQueuePtr& states);
 
 // Reads the "go" words into `limits` (banmoves copied from `bans`, start
