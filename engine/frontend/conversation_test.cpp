@@ -252,6 +252,37 @@ TEST(Conversation, NetworkFilesThatAreNotUsedAreNamed) {
   std::remove(broken.c_str());
 }
 
+// The console example of the README, pasted as it stands: every line is
+// taken, "d" shows the FEN the README gives and the search ends.
+TEST(Conversation, TheReadmeConsoleExampleWorks) {
+  std::ifstream readme(CORVANTIS_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme);
+  std::vector<std::string> example;
+  std::string fen, l;
+  while (std::getline(readme, l) && l.rfind("## Play Janggi in the console", 0) != 0) {
+  }
+  while (std::getline(readme, l) && !l.ends_with("Paste:")) {
+  }
+  std::getline(readme, l);  // the blank line before the block
+  while (std::getline(readme, l) && l.rfind("    ", 0) == 0) example.push_back(l.substr(4));
+  while (std::getline(readme, l) && l.rfind("## ", 0) != 0)
+    if (const std::size_t at = l.find("\"Fen: "); at != std::string::npos)
+      fen = l.substr(at + 1, l.find('"', at + 1) - at - 1);
+  ASSERT_GE(example.size(), 3u);
+  ASSERT_EQ(example.back().rfind("go ", 0), 0u);
+  ASSERT_FALSE(fen.empty());
+
+  Engine e;
+  e.line();
+  for (const std::string& command : example) e.send(command);
+  const auto lines = e.until_prefix("bestmove ", 120000);
+  EXPECT_EQ(lines_beginning(lines, "info string variant janggi ").size(), 1u);
+  EXPECT_EQ(lines_beginning(lines, "Fen: "), std::vector<std::string>{fen});
+  for (const auto& reply : lines_beginning(lines, "info string "))
+    EXPECT_TRUE(reply.rfind("info string variant ", 0) == 0 || reply == "info string classical evaluation enabled")
+        << reply;
+}
+
 TEST(Conversation, RefusalsOfACommandFromTheArgumentsGoToStandardError) {
   Engine e({"setoption", "name", "Hash", "value", "abc"});
   e.line();
