@@ -6,6 +6,9 @@
 #
 #   scripts/interop.sh [engine-program] [work-folder]
 #
+# Without a work folder it uses a temporary one, removed at the end unless a
+# match failed.
+#
 # Environment: INTEROP_GAMES (games per match, default 1), INTEROP_TC (base
 # time, default 0:20), INTEROP_INC (increment in seconds, default 0.2).
 # Pondering is on, so the engines also ponder over the protocol. The GUI's
@@ -27,7 +30,17 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 engine="${1:-build/release/bin/corvantis_amd64}"
-work="${2:-$(mktemp -d /tmp/corvantis-interop.XXXXXX)}"
+# A work folder of our own is removed at the end, unless a match failed: its
+# logs are then kept for a look. A folder given by the caller stays.
+if [ $# -ge 2 ]; then
+  work="$2"
+  ownWork=0
+else
+  work="$(mktemp -d /tmp/corvantis-interop.XXXXXX)" || exit 2
+  ownWork=1
+fi
+keepWork=0
+trap '[ "$ownWork" -eq 1 ] && [ "$keepWork" -eq 0 ] && rm -rf "$work"' EXIT
 games="${INTEROP_GAMES:-1}"
 timeControl="${INTEROP_TC:-0:20}"
 increment="${INTEROP_INC:-0.2}"
@@ -111,7 +124,10 @@ run_match() {
   # 100 plies, checks included; the GUI leaves checking moves out of its
   # count, so it refuses such claims when checks were given meanwhile. A
   # refused win or loss claim has no such excuse.
-  echo "$endings" | grep -qiE 'false draw claim' && echo "   note: the GUI refused a draw claim (see $debug)"
+  if echo "$endings" | grep -qiE 'false draw claim'; then
+    echo "   note: the GUI refused a draw claim (see $debug)"
+    keepWork=1
+  fi
   echo "$endings" | grep -iE 'false .*claim' | grep -qivE 'false draw claim' && fail "the GUI refused a result claim"
 
   # Protocol complaints from either side.
@@ -136,6 +152,11 @@ run_match() {
 run_match xiangqi -variant xiangqi
 run_match chess -sUCI
 
-echo "files in $work"
-[ "$status" -eq 0 ] && echo "interop: all games finished normally" || echo "interop: FAILED"
+if [ "$status" -eq 0 ]; then
+  echo "interop: all games finished normally"
+  [ "$keepWork" -eq 1 ] && echo "files in $work"
+else
+  keepWork=1
+  echo "interop: FAILED (files in $work)"
+fi
 exit $status

@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything in Release and runs every test: the engine under a real
-# XBoard/CECP controller and a UCI adapter first (scripts/interop.sh, which
-# installs them), then the unit, conversation and match tests.
+# Builds everything in Release and runs every test: first the unit,
+# conversation and match tests (CTest), then the engine under a real
+# XBoard/CECP controller and a UCI adapter (scripts/interop.sh, which installs
+# them and takes a few minutes). Both parts always run, so a failing check
+# never hides the results of the other; the status is 0 only when both pass.
+#
+#   scripts/test.sh [--unit]     --unit: the CTest part only
+#
+# Environment: JOBS (parallel build and test jobs, default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+unitOnly=0
+case "${1:-}" in
+  "") ;;
+  --unit) unitOnly=1 ;;
+  *) echo "usage: scripts/test.sh [--unit]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs="${JOBS:-$(nproc)}"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$jobs"
-bash scripts/interop.sh build/release/bin/corvantis_amd64
-ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
+status=0
+ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 || status=1
+if [ "$unitOnly" -eq 0 ]; then
+  bash scripts/interop.sh build/release/bin/corvantis_amd64 || status=1
+fi
+exit $status

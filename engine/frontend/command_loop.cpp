@@ -10,6 +10,7 @@
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
+#include "frontend/refusal.h"
 #include "frontend/uci_commands.h"
 #include "frontend/xboard_session.h"
 #include "search/thread_pool.h"
@@ -120,7 +121,7 @@ void run_bench(const std::string& arguments) {
         handle_eval(game.position);
       }
     } else if (word == "setoption") {
-      handle_setoption(words);
+      handle_setoption(words, game.position, game.states);
     } else if (word == "position") {
       handle_position(game.position, words, game.states);
     } else if (word == "ucinewgame") {
@@ -160,7 +161,7 @@ bool execute_command(const std::string& line) {
   }
 
   if (word == "setoption") {
-    handle_setoption(words);
+    handle_setoption(words, game.position, game.states);
   } else if (word == "banmoves") {
     for (std::string text; words >> text;) game.banMoves.push_back(parse_move_text(game.position, text));
   } else if (word == "go") {
@@ -219,7 +220,9 @@ int command_loop(int argc, const char* const* argv) {
 
   bool running = true;
   if (argc > 1 && first != "noautoload") {
+    set_command_from_arguments(true);
     running = execute_command(line);
+    set_command_from_arguments(false);
     std::istringstream words(line);
     std::string word;
     words >> word;

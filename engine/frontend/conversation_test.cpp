@@ -76,21 +76,67 @@ TEST(Conversation, ProtocolWordsListEveryOption) {
   }
 }
 
+// The FEN of the board that "d" prints, with the whole board text read.
+std::string board_fen(Engine& e) {
+  e.send("d");
+  std::string found;
+  for (const auto& l : e.until_prefix("Chased:"))
+    if (l.rfind("Fen: ", 0) == 0) found = l.substr(5);
+  return found;
+}
+
+// The lines the engine writes in answer to `command`, up to the next
+// "readyok".
+std::vector<std::string> reply_to(Engine& e, const std::string& command) {
+  e.send(command);
+  e.send("isready");
+  auto lines = e.until("readyok");
+  if (!lines.empty()) lines.pop_back();
+  return lines;
+}
+
 TEST(Conversation, SettingOptionsOfEveryType) {
   Engine e;
   e.line();
   e.send("uci");
   e.until("uciok");
-  // Accepted and refused values alike answer nothing; only unknown names do.
-  for (const char* cmd : {
-           "setoption name Hash value 32", "setoption name hash value 0", "setoption name HASH value abc",
-           "setoption name Threads value 513", "setoption name Threads value", "setoption name Ponder value true",
-           "setoption name Ponder value TRUE", "setoption name Skill Level value -21", "setoption name Clear Hash",
-           "setoption name SyzygyPath value /nonexistent", "setoption name UCI_Variant value Janggi",
-           "setoption name UCI_Variant value var", "setoption name UCI_Variant value xiangqi",
-           "setoption name Skill Level value 1e99", "setoption name Hash value",
-       })
-    e.send(cmd);
+  // Accepted values answer nothing; a refused value gets one line that names
+  // it and what the option takes, and changes nothing.
+  const std::string UNKNOWN_VARIANT =
+      "no such variant; the known variants are listed by \"uci\" (UCI_Variant) and \"protover 2\" (variants=)";
+  const struct {
+    const char* command;
+    std::string reply;  // "" for none
+  } cases[] = {
+      {"setoption name Hash value 32", ""},
+      {"setoption name hash value 0", "info string hash value \"0\" refused: out of range; allowed: 1 to 33554432"},
+      {"setoption name HASH value abc", "info string HASH value \"abc\" refused: not a number; allowed: 1 to 33554432"},
+      {"setoption name Threads value 513", "info string Threads value \"513\" refused: out of range; allowed: 1 to 512"},
+      {"setoption name Threads value", "info string Threads value \"\" refused: a value is needed; allowed: 1 to 512"},
+      {"setoption name Ponder value true", ""},
+      {"setoption name Ponder value TRUE", "info string Ponder value \"TRUE\" refused: must be true or false (lower case)"},
+      {"setoption name Skill Level value -21",
+       "info string Skill Level value \"-21\" refused: out of range; allowed: -20 to 20"},
+      {"setoption name Clear Hash", ""},
+      {"setoption name SyzygyPath value /nonexistent", ""},
+      {"setoption name UCI_Variant value Janggi",
+       "info string UCI_Variant value \"Janggi\" refused: no such variant (names are case-sensitive): did you mean "
+       "janggi?"},
+      {"setoption name UCI_Variant value nosuchvariant",
+       "info string UCI_Variant value \"nosuchvariant\" refused: " + UNKNOWN_VARIANT},
+      {"setoption name UCI_Variant value var", "info string UCI_Variant value \"var\" refused: " + UNKNOWN_VARIANT},
+      {"setoption name UCI_Variant value xiangqi", ""},  // a standard XBoard variant: not announced
+      {"setoption name Skill Level value 1e99",
+       "info string Skill Level value \"1e99\" refused: out of range; allowed: -20 to 20"},
+      {"setoption name Hash value", "info string Hash value \"\" refused: a value is needed; allowed: 1 to 33554432"},
+      {"setoption name VariantPath value", "info string VariantPath value \"\" refused: a value is needed"},
+  };
+  for (const auto& c : cases) {
+    const auto lines = reply_to(e, c.command);
+    EXPECT_EQ(lines, c.reply.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.reply}) << c.command;
+  }
+  // The refused variants left xiangqi in force.
+  EXPECT_EQ(board_fen(e).rfind("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", 0), 0u);
   // A line without a name names the empty option.
   e.send("setoption");
   EXPECT_EQ(e.line(), "No such option: ");
@@ -107,6 +153,142 @@ TEST(Conversation, SettingOptionsOfEveryType) {
   EXPECT_EQ(e.line(), "readyok");
   e.send("position startpos");
   EXPECT_EQ(fen_of_board(e).rfind("rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w", 0), 0u);
+}
+
+TEST(Conversation, PositionNamesWhatItRefuses) {
+  Engine e;
+  e.line();
+  const struct {
+    const char* command;
+    const char* reply;  // "" for none
+    const char* fen;    // the board afterwards
+  } cases[] = {
+      {"position startpos moves e2e4 e7e5", "", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"},
+      {"position startpos moves e2e4 zz99 d2d4",
+       "info string position: move 2 \"zz99\" is not a legal move; it and the moves after it were ignored, so the "
+       "position stands after move 1 (e2e4)",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"position fen 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1 moves a1a9",
+       "info string position: move 1 \"a1a9\" is not a legal move; it and the moves after it were ignored, so no "
+       "move was played",
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"},
+      {"position startpos e2e4",
+       "info string position: \"e2e4\" after startpos was ignored; moves follow the word \"moves\"",
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"position nonsense",
+       "info string position: \"nonsense\" refused; the position is \"startpos\", \"fen <FEN>\" or \"sfen <SFEN>\", "
+       "then \"moves\" and the moves; nothing changed",
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+  };
+  for (const auto& c : cases) {
+    const auto lines = reply_to(e, c.command);
+    EXPECT_EQ(lines, *c.reply ? std::vector<std::string>{c.reply} : std::vector<std::string>{}) << c.command;
+    EXPECT_EQ(board_fen(e), c.fen) << c.command;
+  }
+}
+
+// The variant change announces the new start position and sets it up, so
+// "d" and the next search see the board of the chosen variant.
+TEST(Conversation, VariantSwitchSetsUpItsStartPosition) {
+  Engine e;
+  e.line();
+  const struct {
+    const char* variant;
+    const char* startFen;
+  } switches[] = {
+      {"janggi", "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1"},
+      {"chess", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"janggimodern", "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1"},
+  };
+  e.send("position startpos moves e2e4");
+  for (const auto& s : switches) {
+    const auto announced = reply_to(e, std::string("setoption name UCI_Variant value ") + s.variant);
+    ASSERT_EQ(announced.size(), 1u) << s.variant;
+    EXPECT_EQ(announced[0].substr(announced[0].find(" startpos ") + 10), s.startFen);
+    EXPECT_EQ(board_fen(e), s.startFen) << s.variant;
+    e.send("go depth 1");
+    const auto searched = e.until_prefix("bestmove ");
+    ASSERT_FALSE(searched.empty());
+    const std::string best = searched.back().substr(9, searched.back().find(' ', 9) - 9);
+    // The move is one of this variant's start position: it is played.
+    EXPECT_EQ(reply_to(e, "position startpos moves " + best), std::vector<std::string>{}) << s.variant << best;
+    EXPECT_NE(board_fen(e), s.startFen) << s.variant << " " << best;
+  }
+}
+
+// Network files that go unused are named with the reason, once, when they
+// are set; the defaults and valid choices say nothing.
+TEST(Conversation, NetworkFilesThatAreNotUsedAreNamed) {
+  const std::string broken = ::testing::TempDir() + "janggi-broken-conversation.nnue";
+  std::ofstream(broken) << "not a network";
+  Engine e;
+  e.line();
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value <empty>"), std::vector<std::string>{});
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value janggi-later.nnue"),
+            std::vector<std::string>{"info string EvalFile \"janggi-later.nnue\" names no network for variant chess "
+                                     "(the file name must begin with \"chess\" or \"nn-\"); the classical evaluation is used"});
+  // The switch to Janggi selects the missing file.
+  const auto switched = reply_to(e, "setoption name UCI_Variant value janggimodern");
+  ASSERT_EQ(switched.size(), 2u);
+  EXPECT_EQ(switched[0].rfind("info string ERROR: network file janggi-later.nnue was not loaded successfully: no "
+                              "such file in the working directory or in ", 0),
+            0u)
+      << switched[0];
+  EXPECT_TRUE(switched[0].ends_with("; the classical evaluation is used")) << switched[0];
+  EXPECT_EQ(switched[1].rfind("info string variant janggimodern ", 0), 0u);
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value nosuch.nnue"),
+            std::vector<std::string>{"info string EvalFile \"nosuch.nnue\" names no network for variant janggimodern "
+                                     "(the file name must begin with \"janggimodern\" or \"janggi\"); the "
+                                     "classical evaluation is used"});
+  EXPECT_EQ(reply_to(e, "setoption name EvalFile value " + broken),
+            std::vector<std::string>{"info string ERROR: network file " + broken +
+                                     " was not loaded successfully: not a network file for variant janggimodern; the "
+                                     "classical evaluation is used"});
+  // The engine goes on with the classical evaluation.
+  e.send("go depth 1");
+  const auto searched = e.until_prefix("bestmove ");
+  EXPECT_EQ(lines_beginning(searched, "info string ").size(), 1u);
+  EXPECT_EQ(lines_beginning(searched, "info string ")[0], "info string classical evaluation enabled");
+  std::remove(broken.c_str());
+}
+
+// The console example of the README, pasted as it stands: every line is
+// taken, "d" shows the FEN the README gives and the search ends.
+TEST(Conversation, TheReadmeConsoleExampleWorks) {
+  std::ifstream readme(CORVANTIS_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme);
+  std::vector<std::string> example;
+  std::string fen, l;
+  while (std::getline(readme, l) && l.rfind("## Play Janggi in the console", 0) != 0) {
+  }
+  while (std::getline(readme, l) && !l.ends_with("Paste:")) {
+  }
+  std::getline(readme, l);  // the blank line before the block
+  while (std::getline(readme, l) && l.rfind("    ", 0) == 0) example.push_back(l.substr(4));
+  while (std::getline(readme, l) && l.rfind("## ", 0) != 0)
+    if (const std::size_t at = l.find("\"Fen: "); at != std::string::npos)
+      fen = l.substr(at + 1, l.find('"', at + 1) - at - 1);
+  ASSERT_GE(example.size(), 3u);
+  ASSERT_EQ(example.back().rfind("go ", 0), 0u);
+  ASSERT_FALSE(fen.empty());
+
+  Engine e;
+  e.line();
+  for (const std::string& command : example) e.send(command);
+  const auto lines = e.until_prefix("bestmove ", 120000);
+  EXPECT_EQ(lines_beginning(lines, "info string variant janggi ").size(), 1u);
+  EXPECT_EQ(lines_beginning(lines, "Fen: "), std::vector<std::string>{fen});
+  for (const auto& reply : lines_beginning(lines, "info string "))
+    EXPECT_TRUE(reply.rfind("info string variant ", 0) == 0 || reply == "info string classical evaluation enabled")
+        << reply;
+}
+
+TEST(Conversation, RefusalsOfACommandFromTheArgumentsGoToStandardError) {
+  Engine e({"setoption", "name", "Hash", "value", "abc"});
+  e.line();
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_EQ(e.rest_of_output(), "");
+  EXPECT_EQ(e.error_output(), "Hash value \"abc\" refused: not a number; allowed: 1 to 33554432\n");
 }
 
 TEST(Conversation, DialectSpellingsReachTheirOptions) {

@@ -18,7 +18,7 @@ std::string default_network_name() {
 #endif
 }
 
-void init_network() { Eval::NNUE::init(); }
+Eval::NNUE::NetworkChoice init_network() { return Eval::NNUE::init(); }
 void verify_network() { Eval::NNUE::verify_network(); }
 void save_network(const std::string& fileName) { Eval::NNUE::save_network(fileName); }
 

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "eval/nnue/selection.h"
+
 namespace Corvantis {
 
 class Position;
@@ -19,8 +21,8 @@ namespace EngineHooks {
 std::string default_network_name();
 
 // Chooses and loads the network for the current "UCI_Variant", "Use NNUE"
-// and "EvalFile".
-void init_network();
+// and "EvalFile"; says what it found (it prints nothing).
+Eval::NNUE::NetworkChoice init_network();
 // Called at every search start and by "eval"; outside XBoard prints the
 // "info string" line naming the evaluation in use.
 void verify_network();

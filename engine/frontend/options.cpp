@@ -9,9 +9,11 @@
 #include <mutex>
 #include <sstream>
 
+#include "eval/nnue/selection.h"
 #include "eval/psqt.h"
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
+#include "frontend/refusal.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
@@ -19,6 +21,7 @@
 #include "search/thread_pool.h"
 #include "system/debug_log.h"
 #include "system/output_lock.h"
+#include "system/program_paths.h"
 
 namespace Corvantis {
 
@@ -84,9 +87,52 @@ void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(); }
 
 void on_syzygy_path_changed(const EngineOption& o) { EngineHooks::reset_tablebases(o.as_text()); }
 
-void on_network_option_changed(const EngineOption&) {
+// Tells the user when a network choice leaves a request unmet: a selected
+// file that did not load (after any change), or, right after "EvalFile" was
+// given a value of its own, a value none of whose entries names the current
+// variant. Valid choices, and the default or "<empty>" value, print nothing.
+void report_network_choice(const Eval::NNUE::NetworkChoice& c, const EngineOption* evalFileSet) {
+  using namespace Eval::NNUE;
+  const std::string fallback =
+      c.keptPrevious ? "still using " + loaded_network_name() : std::string("the classical evaluation is used");
+  switch (c.outcome) {
+    case NETWORK_NO_MATCH: {
+      if (!evalFileSet) return;
+      const std::string value = evalFileSet->as_text();
+      if (value == evalFileSet->default_text() || value == "<empty>") return;
+      const std::string names = "\"" + c.variantName + "\"" + (c.alias.empty() ? "" : " or \"" + c.alias + "\"");
+      report_refusal("network file not used", "EvalFile \"" + value + "\" names no network for variant " +
+                                                  c.variantName + " (the file name must begin with " + names +
+                                                  "); the classical evaluation is used");
+      return;
+    }
+    case NETWORK_FILE_MISSING: {
+      const bool absolute = !c.entry.empty() && (c.entry[0] == '/' || c.entry[0] == '\\');
+      report_failure("network not loaded",
+                     "network file " + c.entry + " was not loaded successfully: no such file" +
+                         (absolute ? std::string() : " in the working directory or in " +
+                                                         ProgramPaths::program_directory()) +
+                         "; " + fallback);
+      return;
+    }
+    case NETWORK_NOT_A_NETWORK:
+      report_failure("network not loaded", "network file " + c.entry +
+                                               " was not loaded successfully: not a network file for variant " +
+                                               c.variantName + "; " + fallback);
+      return;
+    case NETWORK_LAYOUT_TOO_LARGE:
+      report_failure("network not loaded", "the network layout of variant " + c.variantName +
+                                               " is too large; the classical evaluation is used");
+      return;
+    default:
+      return;
+  }
+}
+
+void on_network_option_changed(const EngineOption& o) {
   stop_search_and_wait();
-  EngineHooks::init_network();
+  const bool evalFile = option_table.find("EvalFile") == &o;
+  report_network_choice(EngineHooks::init_network(), evalFile ? &o : nullptr);
 }
 
 int pocket_count(const Variant& v) {
@@ -151,6 +197,27 @@ std::string xboard_piece_lines(const Variant& v) {
     }
   }
   return out;
+}
+
+// What an option takes, for the reply to a refused value.
+std::string allowed_text(const EngineOption& o) {
+  const std::string type = o.type_text();
+  if (type == "spin") return std::to_string(o.min()) + " to " + std::to_string(o.max());
+  if (type == "check") return "true or false";
+  if (type == "combo") {
+    std::string list;
+    for (const std::string& v : o.allowed_values()) list += (list.empty() ? "" : ", ") + v;
+    return list;
+  }
+  return "";  // any text
+}
+
+// Variant names are case-sensitive and there are many of them: point at the
+// name that differs only in letter case, or at the lists of the protocols.
+std::string unknown_variant_reason(const std::string& value) {
+  for (const std::string& name : variant_catalogue.list_names())
+    if (lower(name) == lower(value)) return "no such variant (names are case-sensitive): did you mean " + name + "?";
+  return "no such variant; the known variants are listed by \"uci\" (UCI_Variant) and \"protover 2\" (variants=)";
 }
 
 }  // namespace
@@ -240,22 +307,32 @@ void EngineOption::set_current(const std::string& value) {
   current_ = value;
 }
 
-bool EngineOption::assign(const std::string& value) {
+std::optional<std::string> EngineOption::refusal(const std::string& value) const {
   // The debug log is closed by an empty name, so this string option takes
   // the empty value.
   const bool emptyAllowed = type_ == "button" || handler_ == on_debug_log_file_changed;
-  if (value.empty() && !emptyAllowed) return false;
-  if (type_ == "check" && value != "true" && value != "false") return false;
+  if (value.empty() && !emptyAllowed) {
+    const std::string allowed = allowed_text(*this);
+    return "a value is needed" + (allowed.empty() ? std::string() : "; allowed: " + allowed);
+  }
+  if (type_ == "check" && value != "true" && value != "false") return "must be true or false (lower case)";
   if (type_ == "combo") {
-    if (value == "var") return false;
     bool known = false;
     for (const std::string& v : values_) known = known || v == value;
-    if (!known) return false;
+    if (value == "var" || !known)
+      return handler_ == on_uci_variant_changed ? unknown_variant_reason(value)
+                                                : "not one of the choices; allowed: " + allowed_text(*this);
   }
   if (type_ == "spin") {
     float f = 0;
-    if (!read_float(value, f) || f < float(min_) || f > float(max_)) return false;
+    if (!read_float(value, f)) return "not a number; allowed: " + allowed_text(*this);
+    if (f < float(min_) || f > float(max_)) return "out of range; allowed: " + allowed_text(*this);
   }
+  return std::nullopt;
+}
+
+bool EngineOption::assign(const std::string& value) {
+  if (refusal(value)) return false;
   if (type_ != "button") set_current(value);
   if (handler_) handler_(*this);
   return true;
@@ -381,7 +458,7 @@ std::string list_options(const OptionTable& table) {
 
 void apply_variant_option(const EngineOption& option) {
   stop_search_and_wait();
-  EngineHooks::init_network();
+  report_network_choice(EngineHooks::init_network(), nullptr);
   const Variant* v = variant_catalogue.find(option.as_text());
   if (!v) return;
   PieceCatalogue::build(v);
@@ -415,6 +492,10 @@ void on_uci_variant_changed(const EngineOption& option) {
   apply_variant_option(option);
   std::istringstream lines(variant_announcement(option.as_text()));
   for (std::string line; std::getline(lines, line);) write_line(line);
+}
+
+std::string refused_value_text(const std::string& name, const std::string& value, const std::string& reason) {
+  return name + " value \"" + value + "\" refused: " + reason;
 }
 
 void on_variant_path_changed(const EngineOption& option) {

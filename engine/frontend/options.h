@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,9 +54,14 @@ class EngineOption {
   std::uint64_t insertion_number() const { return insertion_; }
   OptionChangeHandler handler() const { return handler_; }
 
+  // Why assign() would refuse the value, naming what the option takes
+  // ("not a number; allowed: 1 to 512"), or nothing when it takes it.
+  std::optional<std::string> refusal(const std::string& value) const;
+
   // ---- writing (command thread only)
-  // The validating assignment of every protocol command: a refused value is
-  // ignored silently. Returns whether the value was accepted.
+  // The validating assignment of every protocol command: a refused value
+  // changes nothing (the front ends report refusal() first). Returns whether
+  // the value was accepted.
   bool assign(const std::string& value);
   // Sets default and current value without checks and runs the handler
   // ("UCI_Variant" changes the variant silently instead of announcing it).
@@ -128,6 +134,8 @@ void on_uci_variant_changed(const EngineOption& option);
 // The announcement text of a variant change (lines ending with a line feed;
 // empty when nothing is announced).
 std::string variant_announcement(const std::string& name);
+// The text of a refused option value: the name, the value as given and why.
+std::string refused_value_text(const std::string& name, const std::string& value, const std::string& reason);
 // Loads every ";"-separated configuration file and refreshes the list of
 // "UCI_Variant" values.
 void on_variant_path_changed(const EngineOption& option);

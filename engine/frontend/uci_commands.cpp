@@ -9,6 +9,7 @@
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
+#include "frontend/refusal.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
@@ -58,21 +59,39 @@ void handle_position(Position& pos, std::istream& words, PlyStateQueuePtr& state
   const bool sfen = token == "sfen";
   if (token == "startpos") {
     fen = v->startFen;
-    words >> token;  // "moves"
+    if (words >> token && token != "moves")  // the word after "startpos" is dropped, whatever it is
+      report_refusal("bad position", "position: \"" + token + "\" after startpos was ignored; moves follow the word \"moves\"");
   } else if (token == "fen" || sfen) {
     while (words >> token && token != "moves") fen += token + " ";
   } else {
+    report_refusal("bad position", "position: \"" + token +
+                                       "\" refused; the position is \"startpos\", \"fen <FEN>\" or \"sfen <SFEN>\", "
+                                       "then \"moves\" and the moves; nothing changed");
     return;
   }
 
   states = std::make_unique<PlyStateQueue>(1);
   pos.read_fen(v, fen, chess960_option(), &states->back(), main_thread(), sfen);
 
+  int played = 0;
+  std::string last;
   while (words >> token) {
+    const std::string text = token;  // as given: the reader normalises its copy
     const Move m = parse_move_text(pos, token);
-    if (m == NO_MOVE) break;
+    if (m == NO_MOVE) {
+      // The rest of the list cannot be read from a position that is not
+      // reached: name the move and where the game stands.
+      report_refusal("illegal move", "position: move " + std::to_string(played + 1) + " \"" + text +
+                                         "\" is not a legal move; it and the moves after it were ignored, so " +
+                                         (played ? "the position stands after move " + std::to_string(played) +
+                                                       " (" + last + ")"
+                                                 : std::string("no move was played")));
+      break;
+    }
+    last = token;
     states->emplace_back();
     pos.apply_move(m, states->back(), pos.checks_opponent(m));
+    ++played;
   }
 }
 
@@ -157,7 +176,7 @@ bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, con
   return finite;
 }
 
-void handle_setoption(std::istream& words) {
+void handle_setoption(std::istream& words, Position& pos, PlyStateQueuePtr& states) {
   std::string token, name, value;
   words >> token;
   if (active_dialect.load(std::memory_order_relaxed) == DIALECT_UCCI) {
@@ -167,16 +186,23 @@ void handle_setoption(std::istream& words) {
   }
   while (words >> token) value += (value.empty() ? "" : " ") + token;
 
-  if (EngineOption* o = option_table.find(name)) {
-    o->assign(value);
+  std::string own = option_table.own_name(name);
+  if (own.empty()) {
+    std::string canonical = name;
+    if (canonical_option_name(option_table, canonical)) own = canonical;
+  }
+  EngineOption* o = own.empty() ? nullptr : option_table.find(own);
+  if (!o) {
+    write_line("No such option: " + name);
     return;
   }
-  std::string canonical = name;
-  if (canonical_option_name(option_table, canonical)) {
-    if (EngineOption* o = option_table.find(canonical)) o->assign(value);
+  if (const auto reason = o->refusal(value)) {
+    report_refusal("bad option value", refused_value_text(name, value, *reason));
     return;
   }
-  write_line("No such option: " + name);
+  o->assign(value);
+  // The variant change announces its start position: set it up.
+  if (own == "UCI_Variant") set_start_position(pos, states);
 }
 
 bool handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream& input) {

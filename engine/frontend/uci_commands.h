@@ -17,8 +17,9 @@ class Position;
 struct SearchLimits;
 
 // "position startpos|fen ...|sfen ... [moves ...]": a new state list and
-// position; an unknown first word changes nothing; the move list stops
-// silently at the first text that is not a legal move.
+// position; an unknown first word changes nothing; the move list stops at
+// the first text that is not a legal move. Each of these refusals is
+// answered with one line.
 void handle_position(Position& pos, std::istream& words, PlyStateQueuePtr& states);
 
 // Reads the "go" words into `limits` (banmoves copied from `bans`, start
@@ -32,8 +33,11 @@ bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>&
 // "go": parses and launches the search. Returns what parse_go returns.
 bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, const std::vector<Move>& bans);
 
-// "setoption": assigns one option or writes "No such option: <name>".
-void handle_setoption(std::istream& words);
+// "setoption": assigns one option or writes "No such option: <name>"; a
+// refused value is answered with one line. An accepted "UCI_Variant" puts
+// the game to the new variant's start position, so that no search ever runs
+// on a board of another variant.
+void handle_setoption(std::istream& words, Position& pos, PlyStateQueuePtr& states);
 
 enum VariantLoadMode : int { LOAD_PLAIN = 0, LOAD_CHECK = 1 };
 

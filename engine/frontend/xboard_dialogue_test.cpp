@@ -124,12 +124,51 @@ TEST_F(XBoard, NewGameSequencePrintsOnlyTheSetupLine) {
   e.send("remove");  // one move in the list: only that one goes
   EXPECT_EQ(fen(), JANGGI_START_ENGINE + " w - - 0 1");
 
-  // A standard variant gets no announcement; an unknown name changes nothing
-  // but the start position of the current variant is set up again.
+  // A standard variant gets no announcement; an unknown name is refused with
+  // one line, and the start position of the current variant is set up again.
   e.send("variant xiangqi");
   e.send("variant nosuchvariant");
-  EXPECT_EQ(sync("2"), std::vector<std::string>{"pong 2"});
+  EXPECT_EQ(sync("2"), (std::vector<std::string>{"Error (unknown variant): variant nosuchvariant: no such variant; the "
+                                                 "known variants are listed by \"uci\" (UCI_Variant) and \"protover "
+                                                 "2\" (variants=)",
+                                                 "pong 2"}));
   EXPECT_EQ(fen(), "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1");
+}
+
+// Refused names and values get one "Error" line each and change nothing;
+// unknown option names stay unanswered, as controllers probe for options.
+TEST_F(XBoard, RefusedVariantsAndValuesAreAnswered) {
+  new_game("janggi", 10, 3);
+  const struct {
+    const char* command;
+    const char* reply;  // "" for none
+  } cases[] = {
+      {"variant Janggi",
+       "Error (unknown variant): variant Janggi: no such variant (names are case-sensitive): did you mean janggi?"},
+      {"option UCI_Variant=Janggimodern",
+       "Error (bad option value): UCI_Variant value \"Janggimodern\" refused: no such variant (names are "
+       "case-sensitive): did you mean janggimodern?"},
+      {"memory abc", "Error (bad value): memory abc: not a number; allowed: 1 to 33554432"},
+      {"cores 0", "Error (bad value): cores 0: out of range; allowed: 1 to 512"},
+      {"option Skill Level=99", "Error (bad option value): Skill Level value \"99\" refused: out of range; allowed: -20 to 20"},
+      {"option EvalFile=nosuch.nnue",
+       "Error (network file not used): EvalFile \"nosuch.nnue\" names no network for variant janggi (the file name "
+       "must begin with \"janggi\"); the classical evaluation is used"},
+      {"option EvalFile=<empty>", ""},
+      {"option Skill Level=5", ""},
+      {"option NoSuchOption=1", ""},
+      {"memory 32", ""},
+      {"cores 2", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    e.send(c.command);
+    const std::string id = std::to_string(++n);
+    auto lines = sync(id);
+    lines.pop_back();
+    EXPECT_EQ(lines, *c.reply ? std::vector<std::string>{c.reply} : std::vector<std::string>{}) << c.command;
+  }
+  EXPECT_EQ(fen(), JANGGI_START_ENGINE + " w - - 0 1");
 }
 
 TEST_F(XBoard, HumanMoveWithClocksAndTheEngineReply) {

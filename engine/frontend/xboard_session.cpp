@@ -19,6 +19,7 @@
 #include "frontend/highlight.h"
 #include "frontend/options.h"
 #include "frontend/partner.h"
+#include "frontend/refusal.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "rules/variant.h"
@@ -362,7 +363,12 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     stop_search(lock, true);
     const std::string name = first_word(rest);
     if (!name.empty())
-      if (EngineOption* o = option_table.find("UCI_Variant")) o->assign(name);
+      if (EngineOption* o = option_table.find("UCI_Variant")) {
+        if (const auto reason = o->refusal(name))
+          report_refusal("unknown variant", "variant " + name + ": " + *reason);
+        else
+          o->assign(name);
+      }
     set_position("");
   } else if (word == "force" || word == "result") {
     stop_search(lock, true);
@@ -400,7 +406,12 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     stop_search(lock, true);
     const std::string value = first_word(rest);
     if (!value.empty())
-      if (EngineOption* o = option_table.find(word == "cores" ? "Threads" : "Hash")) o->assign(value);
+      if (EngineOption* o = option_table.find(word == "cores" ? "Threads" : "Hash")) {
+        if (const auto reason = o->refusal(value))
+          report_refusal("bad value", word + " " + value + ": " + *reason);
+        else
+          o->assign(value);
+      }
     // A new pool has a new main thread, which owns the game position.
     game_.position.ownerThread = main_thread();
   } else if (word == "hard" || word == "easy") {
@@ -583,6 +594,10 @@ void XBoardSession::apply_option(Lock& lock, const std::string& rest) {
   if (!o) return;
   name = option_table.own_name(name);
   if (o->type_text() == "check") value = value == "1" ? "true" : "false";
+  if (const auto reason = o->refusal(value)) {
+    report_refusal("bad option value", refused_value_text(name, value, *reason));
+    return;
+  }
   if (!option_needs_idle_search(name, *o)) {
     o->assign(value);
     return;

@@ -44,13 +44,17 @@ class MemoryBuffer : public std::streambuf {
   }
 };
 
-bool load_from_file(const std::string& entry, const std::string& path, const Variant& v) {
+// `opened` records whether the file was there at all.
+bool load_from_file(const std::string& entry, const std::string& path, const Variant& v, bool& opened) {
   std::ifstream in(path, std::ios::binary);
-  return in && load_network(entry, in, v);
+  if (!in) return false;
+  opened = true;
+  return load_network(entry, in, v);
 }
 
-bool load_embedded(const std::string& entry, const Variant& v) {
+bool load_embedded(const std::string& entry, const Variant& v, bool& opened) {
   if (entry != DEFAULT_NETWORK_NAME || embedded_network_size() == 0) return false;
+  opened = true;
   MemoryBuffer buffer(embedded_network_data(), embedded_network_size());
   std::istream in(&buffer);
   return load_network(entry, in, v);
@@ -76,54 +80,61 @@ bool entry_matches(const std::string& entry, const std::string& variantName, con
   return (!variantName.empty() && base.rfind(variantName, 0) == 0) || (!alias.empty() && base.rfind(alias, 0) == 0);
 }
 
-void init() {
+NetworkChoice init() {
   install_hooks();
+  NetworkChoice choice;
   enabled = option_table["Use NNUE"].as_number() != 0;
-  if (!enabled) return;  // the network in memory stays for a later switch back
+  if (!enabled) return choice;  // the network in memory stays for a later switch back
   enabled = false;
 
   const std::string files = option_table["EvalFile"].as_text();
-  const std::string variantName = option_table["UCI_Variant"].as_text();
-  const Variant* v = variant_catalogue.find(variantName);
-  if (!v) return;
+  choice.variantName = option_table["UCI_Variant"].as_text();
+  const Variant* v = variant_catalogue.find(choice.variantName);
+  choice.outcome = NETWORK_NO_VARIANT;
+  if (!v) return choice;
+  choice.alias = v->networkNameAlias;
 
-  std::string entry;
   bool found = false;
   std::stringstream entries(files);
   for (std::string e; std::getline(entries, e, ';');)
-    if (entry_matches(e, variantName, v->networkNameAlias)) {
-      entry = e;
+    if (entry_matches(e, choice.variantName, v->networkNameAlias)) {
+      choice.entry = e;
       found = true;
       break;
     }
-  if (!found) return;
+  choice.outcome = NETWORK_NO_MATCH;
+  if (!found) return choice;
   selectedVariant = v;
+  const std::string& entry = choice.entry;
 
   // Already in memory, read for this layout: nothing to read.
   const NetworkParameters& net = network();
   if (network_loaded() && loadedName == entry && net.name == entry && net.featureCount == v->networkFeatureCount) {
     enabled = true;
-    return;
+    choice.outcome = NETWORK_IN_MEMORY;
+    return choice;
   }
   if (v->networkFeatureCount > MAX_FEATURE_ROWS) {
-    write_line("info string ERROR: the network layout of variant " + variantName +
-               " is too large; the classical evaluation is used");
-    return;
+    choice.outcome = NETWORK_LAYOUT_TOO_LARGE;
+    return choice;
   }
-  if (load_embedded(entry, *v) || load_from_file(entry, entry, *v) ||
-      load_from_file(entry, ProgramPaths::program_directory() + entry, *v)) {
+  bool opened = false;
+  if (load_embedded(entry, *v, opened) || load_from_file(entry, entry, *v, opened) ||
+      load_from_file(entry, ProgramPaths::program_directory() + entry, *v, opened)) {
     loadedName = entry;
     enabled = true;
-    return;
+    choice.outcome = NETWORK_LOADED;
+    return choice;
   }
   // The previous network is untouched. It stays in use when it was chosen
   // for this variant too (its entry matches and its layout fits); otherwise
   // the variant is evaluated classically.
   const bool keep = network_loaded() && loadedName == net.name && net.featureCount == v->networkFeatureCount &&
-                    entry_matches(loadedName, variantName, v->networkNameAlias);
+                    entry_matches(loadedName, choice.variantName, v->networkNameAlias);
   enabled = keep;
-  write_line("info string ERROR: network file " + entry + " could not be loaded (missing or not a network for this variant); " +
-             (keep ? "still using " + loadedName : std::string("the classical evaluation is used")));
+  choice.keptPrevious = keep;
+  choice.outcome = opened ? NETWORK_NOT_A_NETWORK : NETWORK_FILE_MISSING;
+  return choice;
 }
 
 void verify_network() {

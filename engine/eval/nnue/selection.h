@@ -5,9 +5,10 @@
 // "EvalFile" and "UCI_Variant"); search threads read it without locks.
 // network_enabled means a network was matched to the current variant AND is
 // in memory for it. A matched file that cannot be loaded does not stop the
-// engine: one warning is printed, and the network already in memory stays in
-// use when it was chosen for this variant too, else the variant is evaluated
-// classically. loaded_network_name always names the network in memory.
+// engine: the network already in memory stays in use when it was chosen for
+// this variant too, else the variant is evaluated classically. init() prints
+// nothing; it says what it found and the front end tells the user.
+// loaded_network_name always names the network in memory.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +37,29 @@ const Variant* network_variant();
 const unsigned char* embedded_network_data();
 std::size_t embedded_network_size();
 
+// What init() found for the current variant.
+enum NetworkOutcome : int {
+  NETWORK_OFF = 0,          // "Use NNUE" is false
+  NETWORK_NO_VARIANT,       // "UCI_Variant" names no variant
+  NETWORK_NO_MATCH,         // no "EvalFile" entry names the variant: classical
+  NETWORK_IN_MEMORY,        // the selected network was in memory already
+  NETWORK_LOADED,           // the selected file was read
+  NETWORK_LAYOUT_TOO_LARGE, // the variant's features do not fit the network block
+  NETWORK_FILE_MISSING,     // the selected file was found in no source
+  NETWORK_NOT_A_NETWORK,    // a file was found, but the loader refused it
+};
+
+struct NetworkChoice {
+  NetworkOutcome outcome = NETWORK_OFF;
+  std::string variantName;  // the current variant
+  std::string alias;        // its network name alias ("" when none)
+  std::string entry;        // the selected "EvalFile" entry ("" without a match)
+  bool keptPrevious = false;  // after a failed load: the network in memory stays in use
+};
+
 // Chooses the network for the current options and loads it when it is not
-// in memory yet. A failed load keeps the previous network and prints one
-// warning line.
-void init();
+// in memory yet. A failed load keeps the previous network.
+NetworkChoice init();
 
 // At every search start and on the UCI "eval": outside XBoard, one
 // "info string" line naming the evaluation in use.
