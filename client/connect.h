@@ -61,7 +61,7 @@ class EngineProcess {
   // Reaps the child if it has ended; with the lock held.
   bool PollExitLocked();
 
-  mutable std::mutex lock_;
+  std::mutex lock_;
   pid_t pid_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;

@@ -252,6 +252,9 @@ TEST_F(ProcessTest, AFailedStartSaysWhy) {
     QFile::setPermissions(dir.File(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir.File(name);
   };
+  // A program that ends as soon as it runs.
+  const QString quitter = dir.File("quitter");
+  ASSERT_TRUE(QFile::link("/bin/false", quitter));
   struct Case {
     QString path;
     QString reason;
@@ -263,7 +266,7 @@ TEST_F(ProcessTest, AFailedStartSaysWhy) {
       {dir.File("folder"), "is not executable"},
       {executable("garbage", "hello\n"), "could not be started: "},
       {executable("nointerpreter", "#!/no/such/interpreter\n"), "could not be started: "},
-      {executable("quitter", "#!/bin/sh\nexit 3\n"), "exited at once (exit status 3)"},
+      {quitter, "exited at once (exit status 1)"},
   };
   for (const Case& c : cases) {
     QString whyNot;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 
 namespace Tovel {
@@ -20,7 +21,7 @@ using Test::WaitUntil;
 class GameWithRealEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    exe_ = Test::RealEnginePath("corvantis");
+    exe_ = Tovel::Test::RealEnginePath("corvantis");
     if (!QFileInfo(exe_).isExecutable()) GTEST_SKIP() << "no engine at " << exe_.toStdString();
   }
 
@@ -116,6 +117,8 @@ TEST_F(GameWithRealEngine, ShortGamesPlayToTheirEndUnderEveryRuleSet) {
     game_.BeginGame();
     PlayToEnd(400);
     ExpectCleanRecord();
+    std::cout << "  " << VariantNameOf(variant).toStdString() << ": " << game_.Game_.PlyCount << " plies, "
+              << game_.Game_.ResultLine.toStdString() << "\n";
     // A human playing at random loses to the engine.
     EXPECT_EQ(view_.Outcomes.back(), OUTCOME_HAN_WON);
     EXPECT_TRUE(game_.Game_.ResultLine.startsWith("[Result \"0-1\"]")) << game_.Game_.ResultLine.toStdString();

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -199,7 +201,8 @@ void MainForm::BuildWindow() {
   QFont bold = pnVariant->font();
   bold.setBold(true);
   pnVariant->setFont(bold);
-  pnVariant->setMinimumHeight(26);
+  pnVariant->setWordWrap(true);
+  pnVariant->setMinimumHeight(34);
   col->addWidget(pnVariant);
 
   auto* pnPlayers = new QFrame(pnControl);
@@ -329,34 +332,43 @@ void MainForm::BuildWindow() {
 }
 
 void MainForm::BuildMenus() {
-  auto add = [this](QMenu* menu, QAction*& action, void (MainForm::*slot)()) {
+  const QString icons = programFolder_ + "/images/menu_";
+  auto add = [this](QMenu* menu, QAction*& action, void (MainForm::*slot)(), const char* name) {
     action = menu->addAction(QString());
+    action->setObjectName(name);
     if (slot) connect(action, &QAction::triggered, this, slot);
   };
   miFile = menuBar()->addMenu(QString());
-  add(miFile, miSettings, &MainForm::miSettingsClick);
-  add(miFile, miLanguage, &MainForm::miLanguageClick);
-  add(miFile, miQuit, &MainForm::miQuitClick);
+  add(miFile, miSettings, &MainForm::miSettingsClick, "miSettings");
+  add(miFile, miLanguage, &MainForm::miLanguageClick, "miLanguage");
+  add(miFile, miQuit, &MainForm::miQuitClick, "miQuit");
   miGame = menuBar()->addMenu(QString());
-  add(miGame, miSetup, &MainForm::miSetupClick);
-  add(miGame, miEditSetup, &MainForm::miSetupClick);
-  add(miGame, miBeginGame, &MainForm::miBeginGameClick);
-  add(miGame, miAnalyze, &MainForm::miAnalyzeClick);
-  add(miGame, miCmdPass, &MainForm::miCmdPassClick);
-  add(miGame, miResetGame, &MainForm::miResetGameClick);
-  add(miGame, miPrevMove, &MainForm::miPrevMoveClick);
-  add(miGame, miNextMove, &MainForm::miNextMoveClick);
-  add(miGame, miBackHere, &MainForm::miBackHereClick);
-  add(miGame, miCmdMoveNow, &MainForm::miCmdMoveNowClick);
-  add(miGame, miSwitchPlayers, &MainForm::miSwitchPlayersClick);
+  add(miGame, miSetup, &MainForm::miSetupClick, "miSetup");
+  add(miGame, miEditSetup, &MainForm::miSetupClick, "miEditSetup");
+  add(miGame, miBeginGame, &MainForm::miBeginGameClick, "miBeginGame");
+  add(miGame, miAnalyze, &MainForm::miAnalyzeClick, "miAnalyze");
+  add(miGame, miCmdPass, &MainForm::miCmdPassClick, "miCmdPass");
+  add(miGame, miResetGame, &MainForm::miResetGameClick, "miResetGame");
+  add(miGame, miPrevMove, &MainForm::miPrevMoveClick, "miPrevMove");
+  add(miGame, miNextMove, &MainForm::miNextMoveClick, "miNextMove");
+  add(miGame, miBackHere, &MainForm::miBackHereClick, "miBackHere");
+  add(miGame, miCmdMoveNow, &MainForm::miCmdMoveNowClick, "miCmdMoveNow");
+  add(miGame, miSwitchPlayers, &MainForm::miSwitchPlayersClick, "miSwitchPlayers");
   miPGN = menuBar()->addMenu(QString());
-  add(miPGN, miSavePGN, nullptr);
-  add(miPGN, miLoadPGN, nullptr);
+  add(miPGN, miSavePGN, nullptr, "miSavePGN");
+  add(miPGN, miLoadPGN, nullptr, "miLoadPGN");
   miView = menuBar()->addMenu(QString());
-  add(miView, miEvalGraph, nullptr);
-  add(miView, miRotate180, &MainForm::miRotate180Click);
+  add(miView, miEvalGraph, nullptr, "miEvalGraph");
+  add(miView, miRotate180, &MainForm::miRotate180Click, "miRotate180");
   miHelp = menuBar()->addMenu(QString());
-  add(miHelp, miAbout, &MainForm::miAboutClick);
+  add(miHelp, miAbout, &MainForm::miAboutClick, "miAbout");
+  const std::pair<QAction*, const char*> pictures[] = {
+      {miSettings, "settings"}, {miQuit, "quit"}, {miSetup, "setup"}, {miEditSetup, "editsetup"},
+      {miBeginGame, "begingame"}, {miAnalyze, "analyze"}, {miCmdPass, "pass"}, {miResetGame, "resetgame"},
+      {miPrevMove, "prevmove"}, {miNextMove, "nextmove"}, {miBackHere, "backhere"}, {miCmdMoveNow, "movenow"},
+      {miSwitchPlayers, "switchplayers"}, {miSavePGN, "savepgn"}, {miLoadPGN, "loadpgn"},
+      {miEvalGraph, "evalgraph"}, {miRotate180, "rotate180"}, {miAbout, "about"}};
+  for (const auto& [action, name] : pictures) action->setIcon(QIcon(icons + name + ".png"));
   RetranslateDesign();
 }
 
@@ -457,6 +469,8 @@ void MainForm::ApplyTexts() {
 void MainForm::ApplyStatus(int panel) { statusPanel_[panel]->setText(status_[panel].Text()); }
 
 QString MainForm::StatusPanelText(int panel) const { return statusPanel_[panel]->text(); }
+QAction* MainForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+
 QString MainForm::LogText() const { return mLog->toPlainText(); }
 QString MainForm::GameMemoText() const { return mGame->toPlainText(); }
 
@@ -489,7 +503,7 @@ void MainForm::UpdateInfoLabels() {
                                 : StatusText::Resource("umain", "Han to move"));
   } else if (g.State == GAME_IDLE) {
     ShowSideToMove(choToMove ? 1 : 0);
-    if (game_->IsEngineReady()) SetStatus(0, StatusText::Resource("umain", "Click [Begin] to play"));
+    if (game_->Engine_.Connected) SetStatus(0, StatusText::Resource("umain", "Click [Begin] to play"));
   } else {
     ShowSideToMove(2);
   }

@@ -69,6 +69,9 @@ class MainForm : public QMainWindow, public GameView {
   const Settings& CurrentSettings() const { return settings_; }
   CommandStates Commands() const { return commands_; }
   QString StatusPanelText(int panel) const;
+  // A menu command by its design name ("miBeginGame").
+  QAction* Action(const QString& name) const;
+  GameOverForm* GameOverWindow() const { return fmGameOver.get(); }
   QString LogText() const;
   QString GameMemoText() const;
 

@@ -292,6 +292,7 @@ void MainGame::HandleThinkingLine(const ThinkRes& think) {
 
 void MainGame::OnReady() {
   NewGameFromSettings();
+  view_->RefreshLabels();
   view_->RefreshControls();
 }
 

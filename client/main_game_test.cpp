@@ -48,6 +48,9 @@ class GameWithFakeEngine : public ::testing::Test {
     exe_ = MakeFakeEngine(dir_.Path(), QString(kFeatures) + script);
     game_.Choices.VariantIndex = variantIndex;
     game_.Choices.Depth = 8;
+    // As the main window does when it is made.
+    game_.ResetGameState(true);
+    game_.SetPositionFromFen(STANDARD_START_FEN);
     ASSERT_TRUE(game_.StartMainEngine(exe_)) << view_.Status[1].toStdString();
     ASSERT_TRUE(WaitUntil([&] { return Received().contains("ping 1"); }, 5000)) << Received().join("|").toStdString();
   }
@@ -115,10 +118,11 @@ TEST_F(GameWithFakeEngine, HanToMoveStartGoesOutAfterTheIntermediatePosition) {
   EXPECT_TRUE(view_.Memo.endsWith("\r\n1. @@@@"));
 }
 
-const char* kMoveScript =
+const char* kLiftScript =
     "lift b0 -> highlight 9/9/9/9/9/9/9/Y1Y6/9/9\n"
-    "lift c3 -> highlight 9/9/9/9/9/2Y6/1Y1Y5/9/9/9\n"
-    "usermove b0c2 -> 7 -12 30 12345 9 400000 0\th9g7 c3c4\nmove h9g7\n";
+    "lift c3 -> highlight 9/9/9/9/9/2Y6/1Y1Y5/9/9/9\n";
+const QString kMoveScript = QString(kLiftScript) +
+    "usermove b0c2 -> 7 -12 30 12345 9 400000 0\\th9g7 c3c4\\nmove h9g7\n";
 
 TEST_F(GameWithFakeEngine, HumanMoveGoesOutWithClocksAndTheEngineReplyIsRecorded) {
   Start(kMoveScript);
@@ -181,7 +185,7 @@ TEST_F(GameWithFakeEngine, ShallowCacheRowsAreNotUsedAndEngineRepliesAreLearnt) 
 }
 
 TEST_F(GameWithFakeEngine, HumanPassIsConfirmedByARequestPingThenTheEngineMoves) {
-  Start("usermove @@@@ -> \n" "go -> 5 30 10 100 5 1000 0\th9g7\nmove h9g7\n");
+  Start("go -> 5 30 10 100 5 1000 0\\th9g7\\nmove h9g7\n");
   game_.BeginGame();
   game_.PassMove();
   ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
@@ -194,7 +198,7 @@ TEST_F(GameWithFakeEngine, HumanPassIsConfirmedByARequestPingThenTheEngineMoves)
 }
 
 TEST_F(GameWithFakeEngine, EnginePassAfterHumanPassIsADraw) {
-  Start("go -> 5 40 10 100 5 1000 0\t@@@@\nmove @@@@\n");
+  Start("go -> 5 40 10 100 5 1000 0\\t@@@@\\nmove @@@@\n");
   game_.BeginGame();
   game_.PassMove();
   ASSERT_TRUE(WaitUntil([&] { return game_.Game_.State == GAME_FINISHED; }, 5000));
@@ -216,7 +220,7 @@ TEST_F(GameWithFakeEngine, RefusedPassPlaysTheIllegalCueAndLeavesTheHumanToMove)
 }
 
 TEST_F(GameWithFakeEngine, RefusedHumanMoveIsTakenBack) {
-  Start(QString(kMoveScript).replace("usermove b0c2 -> ", "usermove b0c2 -> Illegal move: b0c2\n#"));
+  Start(QString(kMoveScript).replace("usermove b0c2 -> ", "usermove b0c2 -> Illegal move: b0c2\n# "));
   game_.BeginGame();
   PlayHumanMove("b0", "c2");
   ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 0; }, 5000));
@@ -243,7 +247,7 @@ TEST_P(GameEndRules, AfterAnEngineMove) {
   Start(QString("go -> ") + c.reply + "\n", c.variant);
   game_.BeginGame();
   game_.PassMove();
-  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 2 || game_.Game_.State == GAME_FINISHED; }, 5000));
   // The human passed first, so only the engine's own rules apply here once
   // the first pass is followed by a real move; tests that need the pass rule
   // make the engine pass.
@@ -257,9 +261,9 @@ TEST_P(GameEndRules, AfterAnEngineMove) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameEndRules,
     ::testing::Values(
-        EndCase{"mate in one", 0, "9 100001 10 100 5 1000 0\th9g7\nmove h9g7", GAME_FINISHED, {OUTCOME_HAN_WON}, "Game Over"},
-        EndCase{"mate in three", 0, "9 100003 10 100 5 1000 0\th9g7\nmove h9g7", GAME_PLAYING, {}, "Mate in 3 moves"},
-        EndCase{"mated in two", 0, "9 -100002 10 100 5 1000 0\th9g7\nmove h9g7", GAME_PLAYING, {}, "Mated in 2 moves"},
+        EndCase{"mate in one", 0, "9 100001 10 100 5 1000 0\\th9g7\\nmove h9g7", GAME_FINISHED, {OUTCOME_HAN_WON}, "Game Over"},
+        EndCase{"mate in three", 0, "9 100003 10 100 5 1000 0\\th9g7\\nmove h9g7", GAME_PLAYING, {}, "Mate in 3 moves"},
+        EndCase{"mated in two", 0, "9 -100002 10 100 5 1000 0\\th9g7\\nmove h9g7", GAME_PLAYING, {}, "Mated in 2 moves"},
         EndCase{"result line", 0, "1-0 {Cho wins}", GAME_FINISHED, {OUTCOME_CHO_WON}, "Game Over"}),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -275,9 +279,11 @@ TEST_F(GameWithFakeEngine, ZeroScoredEnginePassDrawsOnlyWhereTheRuleHasBikjangOr
     TempDir dir;
     RecordingView view;
     auto game = std::make_unique<MainGame>(&view);
-    const QString exe = MakeFakeEngine(dir.Path(), QString(kFeatures) + kMoveScript +
-                                                       "usermove b0c2 -> 12 0 30 100 5 1000 0\t@@@@\nmove @@@@\n");
+    const QString exe = MakeFakeEngine(dir.Path(), QString(kFeatures) + kLiftScript +
+                                                       "usermove b0c2 -> 12 0 30 100 5 1000 0\\t@@@@\\nmove @@@@\n");
     game->Choices.VariantIndex = variant;
+    game->ResetGameState(true);
+    game->SetPositionFromFen(STANDARD_START_FEN);
     ASSERT_TRUE(game->StartMainEngine(exe));
     ASSERT_TRUE(WaitUntil([&] { return game->IsEngineReady() && ReadLines(dir.File("corvantis.log")).contains("ping 1"); }, 5000));
     game->BeginGame();
@@ -288,9 +294,7 @@ TEST_F(GameWithFakeEngine, ZeroScoredEnginePassDrawsOnlyWhereTheRuleHasBikjangOr
     SquareOf("c2", r, c);
     game->MakeHumanMove(r, c);
     ASSERT_TRUE(WaitUntil([&] { return game->Game_.PlyCount >= 2; }, 5000));
-    // The script answers the move twice (a thinking line and a move, then a
-    // pass); wait for the pass to settle.
-    WaitUntil([&] { return game->Game_.Moves[game->Game_.PlyCount] == "@@@@"; }, 2000);
+    EXPECT_EQ(game->Game_.Moves[2], "@@@@");
     const bool drawn = game->Game_.State == GAME_FINISHED;
     EXPECT_EQ(drawn, variant != 0) << VariantNameOf(variant).toStdString();
   }
