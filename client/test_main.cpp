@@ -1,6 +1,6 @@
 // The client's test programs run GoogleTest inside an application object, so
 // that threads can hand work to the main thread and widgets can be made
-// (offscreen when no display is set).
+// (on the display when one is set, else offscreen).
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include <csignal>
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

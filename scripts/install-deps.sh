@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake g++ libgtest-dev libbenchmark-dev python3 pkg-config
   # the client: Qt 6, the cache, sound, and a display server and fonts for
   # the window tests and Korean texts
-  qt6-base-dev libsqlite3-dev portaudio19-dev libmpg123-dev
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
+  libsqlite3-dev sqlite3 portaudio19-dev libmpg123-dev
   xvfb xauth fonts-noto-cjk)
 
 missing=()

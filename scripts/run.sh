@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Builds the engine in Release and starts it in this console.
+# Builds everything in Release and starts the Janggi client with both engines
+# beside it. On a machine without a display it says so and starts the engine
+# in this console instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)" --target corvantis corvantis_amd64
-exec build/release/bin/corvantis "$@"
+cmake --build build/release -j "$(nproc)" --target tovel corvantis corvantis_amd64
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the engine corvantis in this console instead of the window of tovel." >&2
+  exec build/release/bin/corvantis "$@"
+fi
+exec build/release/bin/tovel "$@"

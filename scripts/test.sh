@@ -21,7 +21,10 @@ jobs="${JOBS:-$(nproc)}"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$jobs"
 status=0
-ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 || status=1
+# The client's window tests run on a virtual display of their own.
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+if [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null; then xvfb=(); fi
+"${xvfb[@]}" ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 || status=1
 if [ "$unitOnly" -eq 0 ]; then
   bash scripts/interop.sh build/release/bin/corvantis_amd64 || status=1
 fi
