@@ -87,6 +87,8 @@ class GameView {
   // Runs fn after ms milliseconds on the main thread (the cached reply's
   // pause); the window uses a timer, tests may run it at once.
   virtual void After(int ms, std::function<void()> fn) = 0;
+  // The engine's move has been recorded.
+  virtual void EngineMoved() {}
 
   // The helper engine's side; nothing until a helper exists.
   virtual void ResetHelperState() {}

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -137,6 +138,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   ShowMessageBox = [this](const QString& text) { QMessageBox::information(this, Tr("umain", "Tovel Janggi"), text); };
 
   game_ = std::make_unique<MainGame>(this);
+  pgn_ = std::make_unique<PGN>();
   if (configFolder_.isEmpty()) configFolder_ = ConfigFolder();
   QStringList problems;
   settings_ = LoadSettings(configFolder_, &problems);
@@ -279,10 +281,40 @@ void MainForm::BuildWindow() {
   buttons->addWidget(bnCmdMoveNow, 3, 2);
   col->addWidget(pnButtons);
 
-  pnReplay = new QFrame(pnControl);
-  pnReplay->setFixedHeight(100);
+  // The replay panel covers the lower game buttons while a record is shown.
+  pnReplay = new QFrame(pnButtons);
+  pnReplay->setObjectName("pnReplay");
+  pnReplay->setFrameShape(QFrame::Panel);
+  pnReplay->setAutoFillBackground(true);
+  pnReplay->setGeometry(0, 139 - 100, CONTROL_PANEL_WIDTH - 6, 100);
+  auto* replay = new QGridLayout(pnReplay);
+  laReplayMode = new QLabel(pnReplay);
+  QFont replayFont = laReplayMode->font();
+  replayFont.setBold(true);
+  replayFont.setItalic(true);
+  replayFont.setPixelSize(16);
+  laReplayMode->setFont(replayFont);
+  QPalette olive = laReplayMode->palette();
+  olive.setColor(QPalette::WindowText, QColor(128, 128, 0));
+  laReplayMode->setPalette(olive);
+  laIndex = new QLabel("0/0", pnReplay);
+  laIndex->setObjectName("laIndex");
+  laIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  replay->addWidget(laReplayMode, 0, 0, 1, 3);
+  replay->addWidget(laIndex, 0, 3);
+  bnFirst = new QPushButton(pnReplay);
+  bnPrev = new QPushButton(pnReplay);
+  bnNext = new QPushButton(pnReplay);
+  bnLast = new QPushButton(pnReplay);
+  bnFirst->setObjectName("bnFirst");
+  bnPrev->setObjectName("bnPrev");
+  bnNext->setObjectName("bnNext");
+  bnLast->setObjectName("bnLast");
+  replay->addWidget(bnFirst, 1, 0);
+  replay->addWidget(bnPrev, 1, 1);
+  replay->addWidget(bnNext, 1, 2);
+  replay->addWidget(bnLast, 1, 3);
   pnReplay->hide();
-  col->addWidget(pnReplay);
 
   pcLog = new QTabWidget(pnControl);
   auto* tsGame = new QWidget();
@@ -299,6 +331,25 @@ void MainForm::BuildWindow() {
   auto* tsProtocol = new QWidget();
   auto* protoCol = new QVBoxLayout(tsProtocol);
   protoCol->setContentsMargins(0, 0, 0, 0);
+  pnProtoCmd = new QFrame(tsProtocol);
+  pnProtoCmd->setObjectName("pnProtoCmd");
+  pnProtoCmd->setFixedHeight(34);
+  auto* cmdRow = new QHBoxLayout(pnProtoCmd);
+  cmdRow->setContentsMargins(2, 2, 2, 2);
+  eCommand = new QLineEdit("go", pnProtoCmd);
+  eCommand->setObjectName("eCommand");
+  bnCommandSend = new QPushButton(pnProtoCmd);
+  bnCommandSend->setObjectName("bnCommandSend");
+  bnAuto = new QPushButton(pnProtoCmd);
+  bnAuto->setObjectName("bnAuto");
+  bnKorean = new QPushButton(pnProtoCmd);
+  bnKorean->setObjectName("bnKorean");
+  cmdRow->addWidget(eCommand, 1);
+  cmdRow->addWidget(bnCommandSend);
+  cmdRow->addWidget(bnAuto);
+  cmdRow->addWidget(bnKorean);
+  protoCol->addWidget(pnProtoCmd);
+  pnProtoCmd->hide();  // the language switch is on the File menu
   mLog = MakeMemo(tsProtocol);
   mLog->setObjectName("mLog");
   protoCol->addWidget(mLog);
@@ -318,6 +369,21 @@ void MainForm::BuildWindow() {
   timerGame = new QTimer(this);
   timerGame->setInterval(1000);
   connect(timerGame, &QTimer::timeout, this, &MainForm::timerGameTimer);
+  timerAuto = new QTimer(this);
+  timerAuto->setInterval(1000);
+  connect(timerAuto, &QTimer::timeout, this, &MainForm::timerAutoTimer);
+  timerDepth = new QTimer(this);
+  timerDepth->setInterval(3000);
+  connect(timerDepth, &QTimer::timeout, this, &MainForm::timerDepthTimer);
+
+  connect(bnFirst, &QPushButton::clicked, this, &MainForm::bnFirstClick);
+  connect(bnPrev, &QPushButton::clicked, this, &MainForm::bnPrevClick);
+  connect(bnNext, &QPushButton::clicked, this, &MainForm::bnNextClick);
+  connect(bnLast, &QPushButton::clicked, this, &MainForm::bnLastClick);
+  connect(bnCommandSend, &QPushButton::clicked, this, &MainForm::bnCommandSendClick);
+  connect(eCommand, &QLineEdit::returnPressed, this, &MainForm::bnCommandSendClick);
+  connect(bnAuto, &QPushButton::clicked, this, &MainForm::bnAutoClick);
+  connect(bnKorean, &QPushButton::clicked, this, &MainForm::miLanguageClick);
 
   connect(bnSetup, &QPushButton::clicked, this, &MainForm::miSetupClick);
   connect(bnEditSetup, &QPushButton::clicked, this, &MainForm::miSetupClick);
@@ -407,6 +473,13 @@ void MainForm::RetranslateDesign() {
   bnBackHere->setText(Tr("umain", "Back"));
   bnCmdMoveNow->setText(Tr("umain", "&Move Now"));
   bnSwitchPlayers->setText(Tr("umain", "&Switch Players"));
+  bnFirst->setText(Tr("umain", "<< First"));
+  bnPrev->setText(Tr("umain", "< Prev"));
+  bnNext->setText(Tr("umain", "Next >"));
+  bnLast->setText(Tr("umain", "Last >>"));
+  laReplayMode->setText(Tr("umain", "Tovel PGN Replay"));
+  bnCommandSend->setText(Tr("umain", "Send"));
+  bnAuto->setText(Tr("umain", "Auto"));
   pcLog->setTabText(0, Tr("umain", "Game"));
   pcLog->setTabText(1, Tr("umain", "Protocol"));
 }
@@ -457,7 +530,8 @@ void MainForm::ApplyTexts() {
                            "janggicasual = decisive play, without bigjang\r\njanggitraditional = decisive play, with "
                            "bigjang\r\njanggimodern = point-based play, without bigjang\r\njanggi = point-based play, "
                            "with bigjang"));
-  pnVariant->setText(RuleHintOf(VariantIndexOf(game_->Game_.Variant)));
+  bnKorean->setText(Tr("umain", "Cho") == "Cho" ? QString("한국어") : QString("English"));
+  pnVariant->setText(RuleHintOf(VariantIndexOf(game_->Game_.State == GAME_REPLAY ? pgn_->Variant : game_->Game_.Variant)));
   ApplyStatus(0);
   ApplyStatus(1);
   if (fmSettings) fmSettings->ApplyTexts();
@@ -534,6 +608,11 @@ void MainForm::UpdateControls() {
   miLoadPGN->setEnabled(false);
   miEvalGraph->setEnabled(false);
   pnReplay->setVisible(s.ReplayShown);
+  if (s.ReplayShown) pnReplay->raise();
+  if (!ready) {
+    timerAuto->stop();
+    timerDepth->stop();
+  }
   if (s.ClockRunning != timerGame->isActive()) {
     if (s.ClockRunning)
       timerGame->start();
@@ -670,8 +749,9 @@ void MainForm::miResetGameClick() {
 
 void MainForm::miPrevMoveClick() {
   Game& g = game_->Game_;
-  if (g.ViewPly <= g.FirstPly) return;
+  if ((g.State != GAME_PLAYING && g.State != GAME_ANALYSIS) || g.ViewPly <= g.FirstPly) return;
   game_->CancelLift(false);
+  PlayCue(Cue::MOVE);
   --g.ViewPly;
   ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
   RedrawViewedPly();
@@ -681,13 +761,154 @@ void MainForm::miPrevMoveClick() {
 
 void MainForm::miNextMoveClick() {
   Game& g = game_->Game_;
-  if (g.ViewPly >= g.PlyCount) return;
+  if ((g.State != GAME_PLAYING && g.State != GAME_ANALYSIS) || g.ViewPly >= g.PlyCount) return;
   game_->CancelLift(false);
+  PlayCue(Cue::MOVE);
   ++g.ViewPly;
   ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
   RedrawViewedPly();
   RefreshPlyLabel();
   UpdateControls();
+}
+
+// ---------------------------------------------------------------------------
+// Replay stepping
+
+void MainForm::ShowReplayPosition(int32_t n) {
+  const PGN& r = *pgn_;
+  bvBoard->ShowReplayPosition(r, n);
+  laChoClock->setText("--:--");
+  laHanClock->setText("--:--");
+  laChoScore->setText(FormatPoints(MaterialPointsCho(r.Boards[n])));
+  laHanScore->setText(FormatPoints(MaterialPointsHan(r.Boards[n])));
+  ShowSideToMove(n % 2 == 0 ? 1 : 0);
+  bnFirst->setEnabled(r.ViewPly > r.FirstPly);
+  bnPrev->setEnabled(r.ViewPly > r.FirstPly);
+  bnNext->setEnabled(r.ViewPly <= r.LastIndex);
+  bnLast->setEnabled(r.ViewPly <= r.LastIndex);
+  laIndex->setText(QString("%1/%2").arg(r.ViewPly).arg(r.LastIndex + 1));
+  bvBoard->update();
+  RefreshEvalGraph();
+}
+
+void MainForm::bnFirstClick() {
+  if (game_->Game_.State != GAME_REPLAY) return;
+  PlayCue(Cue::READY);
+  pgn_->ViewPly = pgn_->FirstPly;
+  ShowReplayPosition(pgn_->ViewPly);
+}
+
+// The board before a record's first ply is never shown: a record that Han
+// began has Cho's pass as ply 0, and stepping stops at it.
+void MainForm::bnPrevClick() {
+  if (game_->Game_.State != GAME_REPLAY || pgn_->ViewPly <= pgn_->FirstPly) return;
+  PlayCue(Cue::MOVE);
+  --pgn_->ViewPly;
+  ShowReplayPosition(pgn_->ViewPly);
+}
+
+void MainForm::bnNextClick() {
+  if (game_->Game_.State != GAME_REPLAY || pgn_->ViewPly > pgn_->LastIndex) return;
+  PlayCue(Cue::MOVE);
+  ++pgn_->ViewPly;
+  ShowReplayPosition(pgn_->ViewPly);
+}
+
+void MainForm::bnLastClick() {
+  if (game_->Game_.State != GAME_REPLAY) return;
+  PlayCue(Cue::GAME_OVER);
+  pgn_->ViewPly = pgn_->LastIndex + 1;
+  ShowReplayPosition(pgn_->ViewPly);
+}
+
+// ---------------------------------------------------------------------------
+// The command panel and the self-play series
+
+void MainForm::ShowCommandPanel(bool show) { pnProtoCmd->setVisible(show); }
+void MainForm::SetCommandText(const QString& text) { eCommand->setText(text); }
+bool MainForm::SeriesRunning() const { return timerDepth->isActive(); }
+
+void MainForm::bnCommandSendClick() {
+  MainGame& game = *game_;
+  if (!game.IsEngineReady()) return;
+  const QString command = eCommand->text().trimmed();
+  if (command == "go" && game.Game_.State == GAME_PLAYING && game.Game_.ViewPly == game.Game_.PlyCount) {
+    // A typed "go" hands the side to move to the engine, as Switch Players
+    // does; the human becomes the other side.
+    game.CancelLift(false);
+    game.Game_.HumanIsCho = game.Game_.PlyCount % 2 != 0;
+    game.Engine_.Thinking = true;
+    game.Engine_.LastThink.Depth = 0;
+    game.Engine_.ForceMode = false;
+    game.SendEngineCommand(command);
+    UpdateInfoLabels();
+    UpdateControls();
+    return;
+  }
+  game.SendEngineCommand(eCommand->text());
+}
+
+void MainForm::bnAutoClick() {
+  if (!game_->IsEngineReady()) return;
+  if (timerDepth->isActive()) {
+    timerDepth->stop();
+    timerAuto->stop();
+    return;
+  }
+  seriesDepth_ = SeriesFirstDepth;
+  seriesSetup_ = 0;
+  timerDepth->start();
+}
+
+void MainForm::timerDepthTimer() {
+  if (timerAuto->isActive()) return;
+  if (seriesGameLive_) {
+    seriesGameLive_ = false;
+    if (OnSeriesGameDone) OnSeriesGameDone(game_->Game_);
+  }
+  if (seriesDepth_ > SeriesLastDepth) {
+    timerDepth->stop();
+    return;
+  }
+  game_->Engine_.Depth = seriesDepth_;
+  Game& g = game_->Game_;
+  g.StartFen = SetupFen(seriesSetup_);
+  if (seriesSetup_ < SeriesSetups - 1) {
+    ++seriesSetup_;
+  } else {
+    seriesSetup_ = 0;
+    seriesDepth_ += 2;
+  }
+  game_->ResetGameState(false);
+  g.ChoClock = g.HanClock = g.Minutes * 6000;
+  RefreshPlyLabel();
+  game_->SetPositionFromFen(g.StartFen);
+  UpdateControls();
+  game_->SendNewGameSequence();
+  RedrawViewedPly();
+  game_->BeginGame();
+  bnCommandSend->setEnabled(true);
+  autoCounter_ = SeriesSends;
+  seriesGameLive_ = true;
+  timerAuto->start();
+}
+
+void MainForm::timerAutoTimer() {
+  if (game_->Game_.State == GAME_PLAYING && autoCounter_ > 0) {
+    if (bnCommandSend->isEnabled()) {
+      --autoCounter_;
+      bnCommandSend->setEnabled(false);
+      bnCommandSendClick();
+    }
+    return;
+  }
+  autoCounter_ = 0;
+  timerAuto->stop();
+}
+
+void MainForm::EngineMoved() {
+  // In a series the command goes out again once the engine has answered.
+  if (timerAuto->isActive()) bnCommandSend->setEnabled(true);
 }
 
 void MainForm::miBackHereClick() {

@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -65,6 +66,24 @@ class MainForm : public QMainWindow, public GameView {
   void LoadBoardImages();
 
   MainGame& Core() { return *game_; }
+  PGN& Replay() { return *pgn_; }
+  // Shows the loaded record's ply n on the board with its clocks, points,
+  // side to move and stepping buttons.
+  void ShowReplayPosition(int32_t n);
+  // Shows the hidden command panel of the protocol tab (the free command
+  // field, the self-play series and the language button).
+  void ShowCommandPanel(bool show);
+  void SetCommandText(const QString& text);
+  // The self-play series: depths first..last in steps of 2 over the first
+  // `setups` standard arrangements; each game sends the command text at most
+  // `sends` times (once after every engine move).
+  int SeriesFirstDepth = 6;
+  int SeriesLastDepth = 30;
+  int SeriesSetups = 16;
+  int SeriesSends = 30;
+  bool SeriesRunning() const;
+  // Called when a game of the series has stopped playing, with its record.
+  std::function<void(const Game& game)> OnSeriesGameDone;
   BoardView* BoardArea() { return bvBoard; }
   const Settings& CurrentSettings() const { return settings_; }
   CommandStates Commands() const { return commands_; }
@@ -102,6 +121,7 @@ class MainForm : public QMainWindow, public GameView {
   void ShowOutcome(int outcomeCode) override;
   void ShowMessage(const QString& text) override;
   void After(int ms, std::function<void()> fn) override;
+  void EngineMoved() override;
 
  public slots:
   void miSetupClick();
@@ -120,6 +140,16 @@ class MainForm : public QMainWindow, public GameView {
   void miQuitClick();
   void miLanguageClick();
   void timerGameTimer();
+  // Replay stepping.
+  void bnFirstClick();
+  void bnPrevClick();
+  void bnNextClick();
+  void bnLastClick();
+  // The command panel of the protocol tab and the self-play series.
+  void bnCommandSendClick();
+  void bnAutoClick();
+  void timerDepthTimer();
+  void timerAutoTimer();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -140,6 +170,7 @@ class MainForm : public QMainWindow, public GameView {
   BoardPictures pictures_;
   std::unique_ptr<SoundCues> sounds_;
   std::unique_ptr<MainGame> game_;
+  std::unique_ptr<PGN> pgn_;
   CommandStates commands_;
   StatusText status_[2];
   std::unique_ptr<QTranslator> translator_;
@@ -172,6 +203,23 @@ class MainForm : public QMainWindow, public GameView {
   QPushButton* bnCmdMoveNow = nullptr;
   QPushButton* bnSwitchPlayers = nullptr;
   QFrame* pnReplay = nullptr;
+  QPushButton* bnFirst = nullptr;
+  QPushButton* bnPrev = nullptr;
+  QPushButton* bnNext = nullptr;
+  QPushButton* bnLast = nullptr;
+  QLabel* laReplayMode = nullptr;
+  QLabel* laIndex = nullptr;
+  QFrame* pnProtoCmd = nullptr;
+  QLineEdit* eCommand = nullptr;
+  QPushButton* bnCommandSend = nullptr;
+  QPushButton* bnAuto = nullptr;
+  QPushButton* bnKorean = nullptr;
+  QTimer* timerAuto = nullptr;
+  QTimer* timerDepth = nullptr;
+  int seriesDepth_ = 6;
+  int seriesSetup_ = 0;
+  int autoCounter_ = 0;
+  bool seriesGameLive_ = false;
   QTabWidget* pcLog = nullptr;
   QPlainTextEdit* mGame = nullptr;
   QPlainTextEdit* mLogAnal = nullptr;

@@ -494,6 +494,7 @@ void MainGame::ApplyEngineMove(const QString& move) {
   Engine_.LastThink.Depth = 0;
   if (Game_.State == GAME_PLAYING && Game_.PlyCount >= MAX_PLIES)
     FinishGame("*", Tr("umain", "The game record is full (1000 plies)"));
+  view_->EngineMoved();
   view_->HelperTimerTick();
 }
 
