@@ -129,6 +129,7 @@ void Thread::worker_loop() {
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex);
     searching = false;
+    finishedSearch = startedSearch;
     condition.notify_all();
     if (index == 0 && xboard_search_hooks.on_main_thread_idle) xboard_search_hooks.on_main_thread_idle();
     condition.wait(lock, [this] { return searching; });
@@ -142,6 +143,7 @@ void Thread::wake_for_search() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     searching = true;
+    ++startedSearch;
   }
   condition.notify_all();
 }
@@ -149,6 +151,16 @@ void Thread::wake_for_search() {
 void Thread::wait_until_idle() {
   std::unique_lock<std::mutex> lock(mutex);
   condition.wait(lock, [this] { return !searching; });
+}
+
+std::uint64_t Thread::running_search() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return searching ? startedSearch : 0;
+}
+
+void Thread::wait_for_search_end(std::uint64_t id) {
+  std::unique_lock<std::mutex> lock(mutex);
+  condition.wait(lock, [this, id] { return finishedSearch >= id; });
 }
 
 void Thread::search() { iterative_deepening(); }
