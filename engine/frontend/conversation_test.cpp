@@ -413,4 +413,38 @@ TEST(Conversation, BanmovesAndGoPerft) {
   EXPECT_EQ(searched.back().rfind("bestmove g1f3", 0), 0u) << searched.back();
 }
 
+// A perft of many hours ends with the program, and "stop" ends it without
+// a partial total: the next search starts at once.
+TEST(Conversation, StopQuitAndEndOfInputEndARunningPerft) {
+  {
+    Engine e;
+    e.line();
+    e.send("position startpos");
+    e.send("go perft 12");
+    e.send("stop");
+    e.send("go perft 1");
+    const auto lines = e.until_prefix("Nodes searched", 10000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Nodes searched: 20");
+    // Only the new perft's lines: twenty moves of one leaf each, an empty
+    // line and the total.
+    ASSERT_EQ(lines.size(), 22u);
+    for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(lines[i].substr(lines[i].size() - 3), ": 1") << lines[i];
+  }
+  for (const bool closeInput : {false, true}) {
+    Engine e;
+    e.line();
+    e.send("position startpos");
+    e.send("go perft 12");
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+    if (closeInput)
+      e.close_input();
+    else
+      e.send("quit");
+    EXPECT_EQ(e.wait_exit(10000), 0) << (closeInput ? "end of input" : "quit");
+    EXPECT_EQ(e.rest_of_output().find("Nodes searched"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -395,6 +395,8 @@ void MainThread::search() {
         count = count_perft_leaves(rootPos, limits.perft - 1);
         rootPos.retract_move(sm.move);
       }
+      // A stopped count is partial: neither it nor the total is printed.
+      if (thread_pool.stop.load()) return;
       total += count;
       print_locked(format_move(rootPos, sm.move) + ": " + std::to_string(count));
     }
