@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/nnue/test_network.h"
 #include "frontend/child_engine.h"
 #include "system/identity.h"
 
@@ -411,6 +412,30 @@ TEST(Conversation, BanmovesAndGoPerft) {
   e.send("go depth 2 searchmoves e2e4 d2d4 g1f3");
   const auto searched = e.until_prefix("bestmove ");
   EXPECT_EQ(searched.back().rfind("bestmove g1f3", 0), 0u) << searched.back();
+}
+
+// A network whose layer-3 bias could carry a layer sum past 32 bits is
+// refused with the loader's error line, not evaluated with a wrapped sum.
+TEST(Conversation, ANetworkWhoseSumsCouldWrapIsRefused) {
+  namespace NNUE = Corvantis::Eval::NNUE;
+  std::string bytes = NNUE::Testing::random_network_bytes(10530, 6);
+  for (int b = 1; b <= NNUE::BUCKET_COUNT; ++b) {  // each bucket's layer-3 bias sits 36 bytes before its end
+    const std::size_t at = bytes.size() - std::size_t(b - 1) * NNUE::BUCKET_NETWORK_FILE_BYTES - 36;
+    for (int k = 0; k < 4; ++k) bytes[at + k] = char(((0x7FFFFF00u) >> (8 * k)) & 0xFF);
+  }
+  const std::string name = ::testing::TempDir() + "janggi-wrapping.nnue";
+  std::ofstream(name, std::ios::binary) << bytes;
+  Engine e;
+  e.line();
+  e.send("setoption name EvalFile value " + name);
+  e.send("setoption name UCI_Variant value janggi");
+  e.send("position startpos");
+  e.send("eval");
+  e.send("isready");
+  const auto lines = e.until("readyok");
+  std::remove(name.c_str());
+  EXPECT_EQ(lines_beginning(lines, "info string ERROR: network file " + name + " could not be loaded").size(), 1u);
+  EXPECT_EQ(lines_beginning(lines, "info string classical evaluation enabled").size(), 1u);
 }
 
 // A perft of many hours ends with the program, and "stop" ends it without
