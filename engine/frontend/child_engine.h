@@ -147,6 +147,8 @@ class Engine {
     return -1;
   }
 
+  pid_t pid() const { return pid_; }
+
   // Standard output not yet taken as lines (after wait_exit: the rest).
   std::string rest_of_output() const { return out_; }
   std::string error_output() const { return err_; }

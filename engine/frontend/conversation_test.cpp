@@ -22,6 +22,7 @@
 
 #include "eval/nnue/test_network.h"
 #include "frontend/child_engine.h"
+#include "search/thread_pool.h"
 #include "system/identity.h"
 
 namespace {
@@ -436,6 +437,55 @@ TEST(Conversation, ANetworkWhoseSumsCouldWrapIsRefused) {
   std::remove(name.c_str());
   EXPECT_EQ(lines_beginning(lines, "info string ERROR: network file " + name + " could not be loaded").size(), 1u);
   EXPECT_EQ(lines_beginning(lines, "info string classical evaluation enabled").size(), 1u);
+}
+
+// Resident memory of a process, in bytes (0 when unknown).
+std::size_t resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::size_t(std::stoull(line.substr(6))) * 1024;
+  return 0;
+}
+
+std::size_t available_bytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string line; std::getline(meminfo, line);)
+    if (line.rfind("MemAvailable:", 0) == 0) return std::size_t(std::stoull(line.substr(13))) * 1024;
+  return 0;
+}
+
+// Idle threads hold only the pages their tables have used, and a thread
+// count whose tables the machine could not hold is refused: the pool stays
+// and the engine goes on searching.
+TEST(Conversation, ThreadsTakeOnlyTheMemoryTheyUseAndTooManyAreRefused) {
+  Engine e;
+  e.line();
+  e.send("isready");
+  e.until("readyok");
+  const std::size_t one = resident_bytes(e.pid());
+  e.send("setoption name Threads value 17");
+  e.send("isready");
+  e.until("readyok");
+  const std::size_t seventeen = resident_bytes(e.pid());
+  ASSERT_GT(one, 0u);
+  EXPECT_LT(seventeen - one, 16 * (std::size_t(8) << 20)) << "16 idle threads hold " << ((seventeen - one) >> 20)
+                                                          << " MB";
+
+  // 512 threads may come to need 27 GB: more than a machine of this size has.
+  const std::size_t available = available_bytes();
+  const std::size_t needed = 495 * Corvantis::ThreadPool::thread_footprint();
+  e.send("setoption name Threads value 512");
+  e.send("position startpos");
+  e.send("go depth 5");
+  const auto lines = e.until_prefix("bestmove ");
+  EXPECT_FALSE(lines.empty());
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+  if (available == 0 || needed <= available) GTEST_SKIP() << "this machine has room for 512 threads";
+  EXPECT_NE(e.error_output().find("Not enough memory for 512 search threads ("), std::string::npos)
+      << e.error_output();
+  EXPECT_NE(e.error_output().find("MB available); keeping 17."), std::string::npos) << e.error_output();
 }
 
 // A perft of many hours ends with the program, and "stop" ends it without

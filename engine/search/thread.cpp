@@ -23,6 +23,7 @@
 #include "search/time_manager.h"
 #include "search/transposition_table.h"
 #include "system/debug_counters.h"
+#include "system/memory.h"
 #include "system/output_lock.h"
 #include "system/processor_groups.h"
 
@@ -495,7 +496,24 @@ void MainThread::search() {
 
 // ---------------------------------------------------------------- the pool
 
-void ThreadPool::set_thread_count(std::size_t n) {
+std::size_t ThreadPool::thread_footprint() {
+  return sizeof(MainThread) + sizeof(PawnCache) + sizeof(MaterialCache);
+}
+
+bool ThreadPool::set_thread_count(std::size_t n) {
+  // Each thread may come to use all of its tables, though it takes their
+  // pages only as it uses them. New threads whose tables the system could not
+  // hold are refused, before the old pool goes: the engine would otherwise be
+  // killed when they grow, and starve everything beside it first.
+  if (n > threads.size()) {
+    const std::size_t available = available_memory_bytes();
+    const std::size_t needed = (n - threads.size()) * thread_footprint();
+    if (available != 0 && needed > available) {
+      std::cerr << "Not enough memory for " << n << " search threads (" << (needed >> 20) << "MB more needed, "
+                << (available >> 20) << "MB available); keeping " << threads.size() << "." << std::endl;
+      return false;
+    }
+  }
   if (!threads.empty()) {
     main()->wait_until_idle();
     while (!threads.empty()) {
@@ -511,6 +529,7 @@ void ThreadPool::set_thread_count(std::size_t n) {
     transposition_table.set_size_mb(std::size_t(option_number("Hash")));
     init_reductions();
   }
+  return true;
 }
 
 void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, const SearchLimits& limits,
@@ -652,7 +671,9 @@ void reset_search_state() {
   reset_tablebases(option_text("SyzygyPath"));
 }
 
-void on_threads_changed(int threads) { thread_pool.set_thread_count(std::size_t(std::max(threads, 0))); }
+bool on_threads_changed(int threads) {
+  return thread_pool.set_thread_count(std::size_t(std::max(threads, 0)));
+}
 
 bool on_hash_changed(std::size_t mb) {
   thread_pool.wait_for_search_finished();
