@@ -395,9 +395,12 @@ void MainThread::search() {
         rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move));
         count = count_perft_leaves(rootPos, limits.perft - 1);
         rootPos.retract_move(sm.move);
+        // The walk gives up once stop is set ("stop", "quit", the end of
+        // input, an XBoard command): a count it may have cut short is not
+        // printed, nor is the total. Depths 1 and 2 need no walk and always
+        // finish.
+        if (thread_pool.stop.load()) return;
       }
-      // A stopped count is partial: neither it nor the total is printed.
-      if (thread_pool.stop.load()) return;
       total += count;
       print_locked(format_move(rootPos, sm.move) + ": " + std::to_string(count));
     }
