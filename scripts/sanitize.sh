@@ -7,7 +7,7 @@
 # so fails its test. Called by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${CORVANTIS_JOBS:-$(nproc)}
 rounds=${CORVANTIS_STRESS_ROUNDS:-3000}
 dir=build/sanitize
 
