@@ -2,8 +2,10 @@
 # Builds everything in Release and runs every test: first the unit,
 # conversation and match tests (CTest), then the engine under a real
 # XBoard/CECP controller and a UCI adapter (scripts/interop.sh, which installs
-# them and takes a few minutes). Both parts always run, so a failing check
-# never hides the results of the other; the status is 0 only when both pass.
+# them and takes a few minutes), then the engine's rules, search and front-end tests
+# again under the address and undefined-behaviour sanitizers with the long
+# pondering stress test (scripts/sanitize.sh). All parts always run, so a failing check
+# never hides the results of the others; the status is 0 only when all pass.
 #
 #   scripts/test.sh [--unit]     --unit: the CTest part only
 #
@@ -27,5 +29,6 @@ if [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null; then xvfb=(); fi
 "${xvfb[@]}" ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 || status=1
 if [ "$unitOnly" -eq 0 ]; then
   bash scripts/interop.sh build/release/bin/corvantis_amd64 || status=1
+  bash scripts/sanitize.sh || status=1
 fi
 exit $status

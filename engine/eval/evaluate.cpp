@@ -9,6 +9,7 @@
 #include "frontend/options.h"
 #include "position/position.h"
 #include "rules/variant.h"
+#include "system/memory.h"
 
 namespace Corvantis {
 
@@ -32,7 +33,13 @@ bool option_selects_chess() {
 
 }  // namespace
 
-EvalCaches::EvalCaches() : material_(std::make_unique<MaterialCache>()), pawns_(std::make_unique<PawnCache>()) {
+// The caches are taken as raw memory and zeroed page by page (both are
+// aggregates, whose objects begin with their storage): a value-initialised
+// table would write every page at once, and a thread would hold the whole
+// of both before its first search.
+EvalCaches::EvalCaches()
+    : material_(static_cast<MaterialCache*>(::operator new(sizeof(MaterialCache)))),
+      pawns_(static_cast<PawnCache*>(::operator new(sizeof(PawnCache)))) {
   clear();
 }
 

@@ -9,6 +9,7 @@
 #include "eval/psqt.h"
 #include "position/position.h"
 #include "rules/variant.h"
+#include "system/memory.h"
 
 namespace Corvantis {
 
@@ -185,7 +186,7 @@ int MaterialCacheEntry::scale_factor(const Position& pos, Color c) const {
   return defaultScale[c];
 }
 
-void clear_material_cache(MaterialCache& cache) { std::memset(&cache, 0, sizeof(cache)); }
+void clear_material_cache(MaterialCache& cache) { zero_fill_pages(&cache, sizeof(cache)); }
 
 MaterialCacheEntry* probe_material(const Position& pos, MaterialCache& cache) {
   int family = endgame_family_of(pos);

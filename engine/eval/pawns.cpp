@@ -9,6 +9,7 @@
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
+#include "system/memory.h"
 
 namespace Corvantis {
 
@@ -153,7 +154,7 @@ Score evaluate_structure(const Position& pos, PawnCacheEntry& e) {
 
 }  // namespace
 
-void clear_pawn_cache(PawnCache& cache) { std::memset(static_cast<void*>(&cache), 0, sizeof(cache)); }
+void clear_pawn_cache(PawnCache& cache) { zero_fill_pages(&cache, sizeof(cache)); }
 
 PawnCacheEntry* probe_pawn_cache(const Position& pos, PawnCache& cache) {
   HashKey key = pos.currentState->pawnHash;

@@ -4,10 +4,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "frontend/uci_commands.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
 #include "search/option_reads.h"
+#include "search/search_limits.h"
 
 namespace Corvantis {
 
@@ -89,6 +91,17 @@ std::optional<BenchScript> build_bench_script(const Position& current, std::istr
   const std::string evalType = next("mixed");
 
   const std::string goLine = limitType == "eval" ? "eval" : "go " + limitType + " " + limit;
+  if (limitType != "eval") {
+    // The script's searches run on the command thread, one after the other:
+    // one that nothing ends would keep the engine from reading input again.
+    SearchLimits limits;
+    bool ponder = false;
+    std::istringstream words(limitType + " " + limit);
+    if (!parse_go(current, words, {}, limits, ponder)) {
+      std::cerr << "Invalid bench limit: " << limitType << " " << limit << std::endl;
+      return std::nullopt;
+    }
+  }
 
   std::vector<std::string> entries;
   if (fenSource == "default") {

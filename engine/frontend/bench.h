@@ -26,8 +26,10 @@ extern const std::vector<std::string> bench_default_list;
 // Builds the script from the words after "bench": variant, hash size, thread
 // count, limit, FEN source ("default", "current" or a file name), limit type,
 // evaluation type. `current` is the command loop's position (source
-// "current"). A FEN file that cannot be opened is reported on standard error
-// ("Unable to open file <name>") and gives no script, so nothing runs and no
+// "current"). A FEN file that cannot be opened ("Unable to open file <name>")
+// and a limit that would not end a search, such as an unreadable number, an
+// unknown limit type or depth 0 ("Invalid bench limit: <type> <limit>"), are
+// reported on standard error and give no script, so nothing runs and no
 // option changes.
 std::optional<BenchScript> build_bench_script(const Position& current, std::istream& args);
 

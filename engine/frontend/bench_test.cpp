@@ -96,6 +96,34 @@ TEST_F(BenchScriptTest, FenFileLinesAndUnreadableFile) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open file /no/such/dir/fens.txt\n");
 }
 
+// A go line without a limit that ends the search would run for ever on the
+// command thread, which then reads no more input: such a bench is refused.
+TEST_F(BenchScriptTest, LimitsThatNeverEndAreRefused) {
+  struct Case {
+    const char* words;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"chess 16 1 x", "Invalid bench limit: depth x\n"},
+      {"chess 16 1 3 current mixed", "Invalid bench limit: mixed 3\n"},
+      {"chess 16 1 0 current perft", "Invalid bench limit: perft 0\n"},
+      {"chess 16 1 0", "Invalid bench limit: depth 0\n"},
+      {"chess 16 1 5 default infinite", "Invalid bench limit: infinite 5\n"},
+      {"chess 16 1 5 default winc", "Invalid bench limit: winc 5\n"},
+  };
+  Testing::Game g("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  for (const Case& c : cases) {
+    std::istringstream in(c.words);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(build_bench_script(g.pos, in).has_value()) << c.words;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.words;
+  }
+  // Every limit that ends a search stays as it was.
+  for (const char* words : {"chess 16 1 3 current perft", "chess 16 1 100 current nodes", "chess 16 1 50 current wtime",
+                            "chess 16 1 20 current movetime", "chess 16 1 2 current mate", "chess 16 1 1 current eval"})
+    EXPECT_EQ(count_containing(build(words), "position fen "), 1) << words;
+}
+
 TEST_F(BenchScriptTest, CurrentPositionSource) {
   const BenchScript s = build("chess 16 1 3 current");
   EXPECT_EQ(count_containing(s, "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), 1);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,13 +22,19 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int REPLY_TIMEOUT_MS = 20000;
 
+// How the child's threads may be scheduled. On a single processor its
+// threads interleave in many more ways, which a race needs to show.
+enum class Processors { ALL, ONE };
+
 class Engine {
  public:
-  explicit Engine(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {}) {
+  explicit Engine(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {},
+                  Processors processors = Processors::ALL) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      if (processors == Processors::ONE) pin_to_one_processor();
       dup2(in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
@@ -140,11 +147,32 @@ class Engine {
     return -1;
   }
 
+  pid_t pid() const { return pid_; }
+
   // Standard output not yet taken as lines (after wait_exit: the rest).
   std::string rest_of_output() const { return out_; }
   std::string error_output() const { return err_; }
 
  private:
+  // One of the processors this process may use, chosen by process id so that
+  // tests run side by side spread over them.
+  static void pin_to_one_processor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    const int count = CPU_COUNT(&allowed);
+    if (count <= 1) return;
+    int pick = int(getpid()) % count;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed) || pick-- > 0) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      sched_setaffinity(0, sizeof one, &one);
+      return;
+    }
+  }
+
   void pump(int timeoutMs) {
     pollfd fds[2];
     int n = 0;

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "eval/nnue/test_network.h"
 #include "frontend/child_engine.h"
+#include "search/thread_pool.h"
 #include "system/identity.h"
 
 namespace {
@@ -593,6 +595,113 @@ TEST(Conversation, BanmovesAndGoPerft) {
   e.send("go depth 2 searchmoves e2e4 d2d4 g1f3");
   const auto searched = e.until_prefix("bestmove ");
   EXPECT_EQ(searched.back().rfind("bestmove g1f3", 0), 0u) << searched.back();
+}
+
+// A network whose layer-3 bias could carry a layer sum past 32 bits is
+// refused with the loader's error line, not evaluated with a wrapped sum.
+TEST(Conversation, ANetworkWhoseSumsCouldWrapIsRefused) {
+  namespace NNUE = Corvantis::Eval::NNUE;
+  std::string bytes = NNUE::Testing::random_network_bytes(10530, 6);
+  for (int b = 1; b <= NNUE::BUCKET_COUNT; ++b) {  // each bucket's layer-3 bias sits 36 bytes before its end
+    const std::size_t at = bytes.size() - std::size_t(b - 1) * NNUE::BUCKET_NETWORK_FILE_BYTES - 36;
+    for (int k = 0; k < 4; ++k) bytes[at + k] = char(((0x7FFFFF00u) >> (8 * k)) & 0xFF);
+  }
+  const std::string name = ::testing::TempDir() + "janggi-wrapping.nnue";
+  std::ofstream(name, std::ios::binary) << bytes;
+  Engine e;
+  e.line();
+  e.send("setoption name EvalFile value " + name);
+  e.send("setoption name UCI_Variant value janggi");
+  e.send("position startpos");
+  e.send("eval");
+  e.send("isready");
+  const auto lines = e.until("readyok");
+  std::remove(name.c_str());
+  EXPECT_EQ(lines_beginning(lines, "info string ERROR: network file " + name + " could not be loaded").size(), 1u);
+  EXPECT_EQ(lines_beginning(lines, "info string classical evaluation enabled").size(), 1u);
+}
+
+// Resident memory of a process, in bytes (0 when unknown).
+std::size_t resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::size_t(std::stoull(line.substr(6))) * 1024;
+  return 0;
+}
+
+std::size_t available_bytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string line; std::getline(meminfo, line);)
+    if (line.rfind("MemAvailable:", 0) == 0) return std::size_t(std::stoull(line.substr(13))) * 1024;
+  return 0;
+}
+
+// Idle threads hold only the pages their tables have used, and a thread
+// count whose tables the machine could not hold is refused: the pool stays
+// and the engine goes on searching.
+TEST(Conversation, ThreadsTakeOnlyTheMemoryTheyUseAndTooManyAreRefused) {
+  Engine e;
+  e.line();
+  e.send("isready");
+  e.until("readyok");
+  const std::size_t one = resident_bytes(e.pid());
+  e.send("setoption name Threads value 17");
+  e.send("isready");
+  e.until("readyok");
+  const std::size_t seventeen = resident_bytes(e.pid());
+  ASSERT_GT(one, 0u);
+  EXPECT_LT(seventeen - one, 16 * (std::size_t(8) << 20)) << "16 idle threads hold " << ((seventeen - one) >> 20)
+                                                          << " MB";
+
+  // 512 threads may come to need 27 GB: more than a machine of this size has.
+  const std::size_t available = available_bytes();
+  const std::size_t needed = 495 * Corvantis::ThreadPool::thread_footprint();
+  e.send("setoption name Threads value 512");
+  e.send("position startpos");
+  e.send("go depth 5");
+  const auto lines = e.until_prefix("bestmove ");
+  EXPECT_FALSE(lines.empty());
+  e.send("quit");
+  EXPECT_EQ(e.wait_exit(), 0);
+  if (available == 0 || needed <= available) GTEST_SKIP() << "this machine has room for 512 threads";
+  EXPECT_NE(e.error_output().find("Not enough memory for 512 search threads ("), std::string::npos)
+      << e.error_output();
+  EXPECT_NE(e.error_output().find("MB available); keeping 17."), std::string::npos) << e.error_output();
+}
+
+// A perft of many hours ends with the program, and "stop" ends it without
+// a partial total: the next search starts at once.
+TEST(Conversation, StopQuitAndEndOfInputEndARunningPerft) {
+  {
+    Engine e;
+    e.line();
+    e.send("position startpos");
+    e.send("go perft 12");
+    e.send("stop");
+    e.send("go perft 1");
+    const auto lines = e.until_prefix("Nodes searched", 10000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Nodes searched: 20");
+    // Only the new perft's lines: twenty moves of one leaf each, an empty
+    // line and the total.
+    ASSERT_EQ(lines.size(), 22u);
+    for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(lines[i].substr(lines[i].size() - 3), ": 1") << lines[i];
+  }
+  for (const bool closeInput : {false, true}) {
+    Engine e;
+    e.line();
+    e.send("position startpos");
+    e.send("go perft 12");
+    e.send("isready");
+    EXPECT_EQ(e.line(), "readyok");
+    if (closeInput)
+      e.close_input();
+    else
+      e.send("quit");
+    EXPECT_EQ(e.wait_exit(10000), 0) << (closeInput ? "end of input" : "quit");
+    EXPECT_EQ(e.rest_of_output().find("Nodes searched"), std::string::npos);
+  }
 }
 
 }  // namespace

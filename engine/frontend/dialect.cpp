@@ -157,7 +157,27 @@ std::string format_move(const Position& pos, Move m) {
   return text;
 }
 
+namespace {
+
+// "O-O" and "O-O-O" (or with zeros) name the king-side and queen-side
+// castling of the side to move, as XBoard passes castlings on in the
+// shuffle variants. A castling move goes from the king to the rook, so the
+// king side is the one whose rook lies above the king in square numbering.
+// The first such move in generation order is a plain castling: gated
+// copies follow it.
+Move castling_by_side(const HeapMoveList& moves, bool kingSide) {
+  for (const ScoredMove& sm : moves)
+    if (move_type(sm.move) == MOVE_CASTLING && (to_square(sm.move) > from_square(sm.move)) == kingSide)
+      return sm.move;
+  return NO_MOVE;
+}
+
+}  // namespace
+
 Move parse_move_text(const Position& pos, std::string& text) {
+  // Before the five-letter promotion form lowers "O-O-O".
+  if (text == "O-O" || text == "0-0") return castling_by_side(HeapMoveList(pos), true);
+  if (text == "O-O-O" || text == "0-0-0") return castling_by_side(HeapMoveList(pos), false);
   if (text.size() == 5) {
     if (text[4] == '=')
       text.pop_back();

@@ -37,7 +37,7 @@ class MoveText : public ::testing::Test {
     init_piece_square_tables(*v);
     pos = std::make_unique<Position>();
     state = std::make_unique<PlyState>();
-    pos->read_fen(v, fen.empty() ? v->startFen : fen, false, state.get(), nullptr);
+    pos->read_fen(v, fen.empty() ? v->startFen : fen, v->chess960, state.get(), nullptr);
   }
 
   // Reads a text and writes the move back.
@@ -76,6 +76,34 @@ TEST_F(MoveText, PromotionsAndCastling) {
   EXPECT_EQ(round_trip("e1g1"), "e1g1");
   EXPECT_EQ(round_trip("e1c1"), "e1c1");
   EXPECT_EQ(round_trip("e1h1"), "(no move)");
+}
+
+// A controller may name a castling by its side, as XBoard does in the
+// shuffle variants; the engine still writes it as the king's (in the
+// shuffle variants the king-takes-rook) move.
+TEST_F(MoveText, CastlingBySide) {
+  struct Case {
+    const char* variant;
+    const char* fen;
+    const char* text;
+    const char* move;  // "(no move)" when there is no such castling
+  };
+  const Case cases[] = {
+      {"chess", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O", "e1g1"},
+      {"chess", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "0-0-0", "e1c1"},
+      {"chess", "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "O-O-O", "e8c8"},
+      {"chess", "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "0-0", "e8g8"},
+      {"chess", "4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", "O-O", "(no move)"},
+      {"chess", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "o-o", "(no move)"},
+      {"fischerandom", "1rb1knr1/pppp1p1p/1n3b2/4q1p1/8/1N2P1N1/PPP2PPP/1RBBK1RQ w GBgb - 4 6", "O-O", "e1g1"},
+      {"fischerandom", "1rb1knr1/pppp1p1p/1n3b2/4q1p1/8/1N2P1N1/PPP2PPP/1R2K1RQ w GBgb - 4 6", "0-0-0", "e1b1"},
+      {"caparandom", "rbqkcnabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/R3K4R w KQkq - 0 1", "O-O", "e1j1"},
+      {"janggi", "", "O-O", "(no move)"},
+  };
+  for (const Case& c : cases) {
+    set(c.variant, c.fen);
+    EXPECT_EQ(round_trip(c.text), c.move) << c.variant << " " << c.text;
+  }
 }
 
 TEST_F(MoveText, DropsInEveryDialect) {

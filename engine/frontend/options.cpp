@@ -79,7 +79,12 @@ void stop_search_and_wait() {
 
 void on_debug_log_file_changed(const EngineOption& o) { DebugLog::start(o.as_text()); }
 
-void on_threads_changed_option(const EngineOption& o) { on_threads_changed(int(o.as_number())); }
+void on_threads_changed_option(const EngineOption& o) {
+  // A count the machine cannot hold leaves the old pool, and the option
+  // names the threads there are.
+  if (!on_threads_changed(int(o.as_number())))
+    option_table["Threads"].restore_value(std::to_string(thread_pool.size()));
+}
 
 void on_hash_changed_option(const EngineOption& o) { on_hash_changed(std::size_t(o.as_number())); }
 
@@ -301,6 +306,8 @@ std::string EngineOption::default_text() const {
 }
 
 bool EngineOption::matches(const std::string& text) const { return lower(as_text()) == lower(text); }
+
+void EngineOption::restore_value(const std::string& value) { set_current(value); }
 
 void EngineOption::set_current(const std::string& value) {
   std::lock_guard<std::mutex> guard(value_mutex());

@@ -68,6 +68,9 @@ class EngineOption {
   void replace_default(const std::string& value);
   // Replaces the allowed values of a combo option.
   void set_value_list(const std::vector<std::string>& values);
+  // Sets the current value without checks or handler: for a change handler
+  // that could not carry out the value it was given.
+  void restore_value(const std::string& value);
 
  private:
   void set_current(const std::string& value);

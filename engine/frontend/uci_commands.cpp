@@ -1,5 +1,6 @@
 #include "frontend/uci_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <memory>
@@ -34,6 +35,16 @@ bool read_integer(std::istream& words, T& out) {
   const auto [ptr, ec] = std::from_chars(first, last, value);
   if (ec != std::errc() || ptr != last) return false;
   out = value;
+  return true;
+}
+
+// A clock word's number in milliseconds (after the clock unit), held within
+// the clock limit.
+bool read_clock(std::istream& words, std::int64_t& out, std::int64_t unit = 1) {
+  std::int64_t n = 0;
+  if (!read_integer(words, n)) return false;
+  n = std::clamp(n, -CLOCK_LIMIT_MS, CLOCK_LIMIT_MS);
+  out = std::clamp(n * unit, -CLOCK_LIMIT_MS, CLOCK_LIMIT_MS);
   return true;
 }
 
@@ -118,18 +129,17 @@ bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>&
   std::string token;
   bool ok = true;
   while (ok && words >> token) {
-    std::int64_t n = 0;
     int i = 0;
     if (token == "searchmoves") {
       while (words >> token) limits.searchMoves.push_back(parse_move_text(pos, token));
     } else if (token == "wtime") {
-      ok = read_integer(words, limits.time[first]);
+      ok = read_clock(words, limits.time[first]);
     } else if (token == "btime") {
-      ok = read_integer(words, limits.time[second]);
+      ok = read_clock(words, limits.time[second]);
     } else if (token == "winc") {
-      ok = read_integer(words, limits.inc[first]);
+      ok = read_clock(words, limits.inc[first]);
     } else if (token == "binc") {
-      ok = read_integer(words, limits.inc[second]);
+      ok = read_clock(words, limits.inc[second]);
     } else if (token == "movestogo") {
       ok = read_integer(words, limits.movesToGo);
     } else if (token == "depth") {
@@ -137,7 +147,7 @@ bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>&
     } else if (token == "nodes") {
       ok = read_integer(words, limits.nodes);
     } else if (token == "movetime") {
-      ok = read_integer(words, limits.moveTime);
+      ok = read_clock(words, limits.moveTime);
     } else if (token == "mate") {
       ok = read_integer(words, limits.mate);
     } else if (token == "perft") {
@@ -147,13 +157,13 @@ bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>&
     } else if (token == "ponder") {
       ponder = true;
     } else if (token == "time") {
-      if ((ok = read_integer(words, n))) limits.time[us] = n * unit;
+      ok = read_clock(words, limits.time[us], unit);
     } else if (token == "opptime") {
-      if ((ok = read_integer(words, n))) limits.time[~us] = n * unit;
+      ok = read_clock(words, limits.time[~us], unit);
     } else if (token == "increment") {
-      if ((ok = read_integer(words, n))) limits.inc[us] = n * unit;
+      ok = read_clock(words, limits.inc[us], unit);
     } else if (token == "oppincrement") {
-      if ((ok = read_integer(words, n))) limits.inc[~us] = n * unit;
+      ok = read_clock(words, limits.inc[~us], unit);
     } else if (token == "byoyomi") {
       if ((ok = read_integer(words, i))) {
         limits.inc[WHITE] = limits.inc[BLACK] = i;

@@ -93,6 +93,23 @@ TEST_F(GoParsing, UcciClockWordsAndByoyomi) {
   EXPECT_EQ(limits.time[BLACK], 7);
 }
 
+TEST_F(GoParsing, ClockWordsAreHeldToTheClockLimit) {
+  parse("wtime 9223372036854775807 btime -9223372036854775808 winc 9223372036854775807 movetime 9223372036854775807");
+  EXPECT_EQ(limits.time[WHITE], CLOCK_LIMIT_MS);
+  EXPECT_EQ(limits.time[BLACK], -CLOCK_LIMIT_MS);
+  EXPECT_EQ(limits.inc[WHITE], CLOCK_LIMIT_MS);
+  EXPECT_EQ(limits.moveTime, CLOCK_LIMIT_MS);
+  parse("wtime 1000 byoyomi 2147483647");
+  EXPECT_EQ(limits.time[WHITE], 1000 + 2147483647LL);
+
+  option_table["usemillisec"].assign_definition(EngineOption::make_check(true));
+  option_table["usemillisec"].replace_default("false");
+  parse("time 9223372036854775807 opptime 9223372036854 increment -9223372036854775807");
+  EXPECT_EQ(limits.time[WHITE], CLOCK_LIMIT_MS);
+  EXPECT_EQ(limits.time[BLACK], CLOCK_LIMIT_MS);
+  EXPECT_EQ(limits.inc[WHITE], -CLOCK_LIMIT_MS);
+}
+
 TEST_F(GoParsing, MissingOrMalformedNumbersEndTheLine) {
   struct Case {
     const char* line;

@@ -185,16 +185,25 @@ void XBoardSession::reclaim_states() {
 }
 
 XBoardSession::StopOutcome XBoardSession::stop_search(Lock& lock, bool abort, bool keepPendingPonder) {
-  while (main_thread_searching()) {
+  // While this command waits without the lock, the search it stops may
+  // play its move and leave a ponder move behind; the pondering thread must
+  // not start on it before the command is done with the game.
+  stopping_ = true;
+  for (;;) {
+    MainThread* main = thread_pool.empty() ? nullptr : thread_pool.main();
+    const std::uint64_t running = main ? main->running_search() : 0;
+    if (!running) break;
     if (abort) thread_pool.abortPrint.store(true);
     thread_pool.stop.store(true);
     // The search may play its move on the game as its last act: that needs
-    // the lock, so it is not held while waiting.
+    // the lock, so it is not held while waiting. The wait is for the end of
+    // this search, not for an idle main thread: a search started after it
+    // would keep the thread busy, and the stop above does not reach it.
     lock.unlock();
-    thread_pool.main()->wait_until_idle();
+    main->wait_for_search_end(running);
     lock.lock();
-    // A pondering thread may have started a search meanwhile: loop.
   }
+  stopping_ = false;
   StopOutcome out;
   out.playing = playing_;
   playing_ = false;
@@ -300,12 +309,13 @@ void XBoardSession::start_pondering() {
   {
     Lock lock(mutex_);
     while (ponderMove_.load() != NO_MOVE && !shuttingDown_.load()) {
-      if (!main_thread_searching()) {
+      if (!stopping_ && !main_thread_searching()) {
         start_pondering_locked();
         break;
       }
       // Only the moment between the engine's move and the main thread's
-      // idle wait: let it get there.
+      // idle wait, or a command that is stopping the search and will
+      // withdraw the ponder move or leave it to us: let them get there.
       lock.unlock();
       std::this_thread::yield();
       lock.lock();

@@ -14,9 +14,13 @@
 //
 // The pondering thread is started by the idle main search thread when a
 // ponder move is pending; it takes the lock, checks that the ponder move is
-// still wanted and starts the ponder search under the lock. Every command
-// that stops the search withdraws a pending ponder move first, so a
-// pondering thread that comes late does nothing. The thread pool is resized
+// still wanted and starts the ponder search under the lock. It never starts
+// while a command waits in stop_search (the search being stopped may leave
+// a ponder move as it ends), and every command that stops the search
+// withdraws a pending ponder move before it lets go of the lock, so a
+// pondering thread that comes late does nothing. stop_search waits for the
+// end of the search it stopped, not for an idle main thread, which another
+// launch could make busy again before the waiter looks. The thread pool is resized
 // or torn down only under the lock or after shutdown(), which waits until no
 // pondering thread is left, so none outlives the pool it uses.
 #pragma once
@@ -135,6 +139,7 @@ class XBoardSession {
   std::string highlightText_;  // "highlight" text of the ponder move's piece, before the move
   std::string ponderText_;     // the ponder move's text, before the move
   std::string prePonderFen_;   // the game position before the ponder move
+  bool stopping_ = false;      // a command waits in stop_search, without the lock
   std::atomic<int> ponderThreads_{0};
   std::atomic<bool> shuttingDown_{false};
 };

@@ -31,15 +31,17 @@ class PerftScratch {
   std::vector<std::unique_ptr<ScoredMove[]>> lists_;
 };
 
-std::uint64_t walk(Position& pos, int depth, int ply, PerftScratch& scratch) {
+std::uint64_t walk(Position& pos, int depth, int ply, PerftScratch& scratch, const std::atomic<bool>* stop) {
   ScoredMove* list = scratch.list(ply);
   ScoredMove* end = generate_legal_moves(pos, list, list + HEAP_LIST_MOVES);
   if (depth == 1) return std::uint64_t(end - list);
+  // Looked at once per inner node: a relaxed load among a move generation.
+  if (stop && stop->load(std::memory_order_relaxed)) return 0;
   std::uint64_t nodes = 0;
   PlyState& st = scratch.state(ply);
   for (ScoredMove* it = list; it != end; ++it) {
     pos.apply_move(it->move, st, pos.checks_opponent(it->move));
-    nodes += walk(pos, depth - 1, ply + 1, scratch);
+    nodes += walk(pos, depth - 1, ply + 1, scratch, stop);
     pos.retract_move(it->move);
   }
   return nodes;
@@ -47,10 +49,10 @@ std::uint64_t walk(Position& pos, int depth, int ply, PerftScratch& scratch) {
 
 }  // namespace
 
-std::uint64_t perft(Position& pos, int depth) {
+std::uint64_t perft(Position& pos, int depth, const std::atomic<bool>* stop) {
   if (depth <= 0) return 1;
   PerftScratch scratch;
-  return walk(pos, depth, 0, scratch);
+  return walk(pos, depth, 0, scratch, stop);
 }
 
 std::vector<PerftSplitEntry> perft_split(Position& pos, int depth) {
@@ -63,7 +65,7 @@ std::vector<PerftSplitEntry> perft_split(Position& pos, int depth) {
     std::uint64_t nodes = 1;
     if (depth > 1) {
       pos.apply_move(it->move, scratch.state(0), pos.checks_opponent(it->move));
-      nodes = walk(pos, depth - 1, 1, scratch);
+      nodes = walk(pos, depth - 1, 1, scratch, nullptr);
       pos.retract_move(it->move);
     }
     entries.push_back({it->move, nodes});

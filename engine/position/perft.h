@@ -4,6 +4,7 @@
 // generation, legality and making moves together against published counts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace Corvantis {
 class Position;
 
 // Leaves of the legal move tree below pos at depth (1 at depth 0). The
-// position is returned unchanged.
-std::uint64_t perft(Position& pos, int depth);
+// position is returned unchanged. With a stop flag the walk gives up soon
+// after the flag is set; the count it then returns is partial, and the
+// caller, who set or watches the flag, must not report it.
+std::uint64_t perft(Position& pos, int depth, const std::atomic<bool>* stop = nullptr);
 
 struct PerftSplitEntry {
   Move move;

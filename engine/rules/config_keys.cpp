@@ -213,8 +213,13 @@ void KeyWalker::deprecated_bitboard(const char* key, Bitboard& field) {
 }
 
 void KeyWalker::deprecated_regions() {
+  // Black's ranks count down from maxRank. A board whose maxRank is off the
+  // grid is dropped by the section reader; its keys are still read (and
+  // reported when checking), but nothing is subtracted from a value that
+  // may lie anywhere in the range of int.
+  const bool rankOnGrid = v.maxRank >= 0 && v.maxRank < RANK_NB;
   Rank r = 0;
-  if (deprecated_rank("promotionRank", r)) {
+  if (deprecated_rank("promotionRank", r) && rankOnGrid) {
     v.promotionRegionWhite = ranks_between(r, RANK_NB - 1);
     v.promotionRegionBlack = ranks_between(0, v.maxRank - r);
   }
@@ -225,7 +230,7 @@ void KeyWalker::deprecated_regions() {
     highest = 1;
     set = deprecated_rank("doubleStepRankMin", lowest);
   }
-  if (set) {
+  if (set && rankOnGrid) {
     v.doubleStepRegionWhite = ranks_between(lowest, highest);
     v.doubleStepRegionBlack = ranks_between(v.maxRank - highest, v.maxRank - lowest);
   }
@@ -471,6 +476,28 @@ constexpr IntBound INT_BOUNDS[] = {
     {"connectNxN", &Variant::connectNxN, 0, SQUARE_NB},
     {"collinearN", &Variant::collinearN, 0, SQUARE_NB},
 };
+// Game results the rules hand to the search as scores. "none" (also what an
+// unreadable text reads as) means no result, and would reach the search as
+// a score beyond every bound: the aspiration window could never close. Each
+// is refused only where its rule can end a game: a variant without a royal
+// piece is never checkmated, one without a connection goal never connects,
+// and extinctionValue is not among them (there "none" turns the rule off).
+struct ResultKey {
+  const char* key;
+  Value Variant::*field;
+  bool (*applies)(const Variant& v);
+};
+constexpr ResultKey RESULT_KEYS[] = {
+    {"nFoldValue", &Variant::nFoldValue, [](const Variant& v) { return v.nFoldRule != 0; }},
+    {"stalemateValue", &Variant::stalemateValue, [](const Variant&) { return true; }},
+    {"checkmateValue", &Variant::checkmateValue,
+     [](const Variant& v) { return has_piece(v.usedPieceTypes, KING) || v.extinctionPseudoRoyal; }},
+    {"connectValue", &Variant::connectValue,
+     [](const Variant& v) {
+       return v.connectN != 0 || v.connectNxN != 0 || v.collinearN != 0 ||
+              (v.connectRegion1White && v.connectRegion2White) || (v.connectRegion1Black && v.connectRegion2Black);
+     }},
+};
 constexpr int PIECE_VALUE_BOUND = 30000;  // keeps a value within one half of a packed Score
 constexpr int PROMOTION_LIMIT_BOUND = 10000;
 
@@ -485,6 +512,12 @@ void record_range_errors(ConfigStore& s, const Variant& v) {
   for (const IntBound& b : INT_BOUNDS) {
     const int value = v.*b.field;
     if (value < b.low || value > b.high) s.errors.push_back(range_text(b.key, value, b.low, b.high));
+  }
+  for (const ResultKey& r : RESULT_KEYS) {
+    if (v.*r.field != RULE_NONE || !r.applies(v)) continue;
+    const std::string* text = s.lookup(r.key);
+    s.errors.push_back("Value " + (text ? *text : std::string("none")) + " of " + r.key +
+                       " is not win, loss or draw.");
   }
   for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
     const std::string letter(1, v.pieceLetters[t] == ' ' ? '?' : v.pieceLetters[t]);

@@ -190,7 +190,25 @@ TEST_F(ConfigKeys, OutOfRangeValuesNeverReachTheEngine) {
        "Variant 'value' rejected: Value 99999 of pieceValueMg for Q is out of range -30000..30000.\n", true},
       {"limit:chess", "promotionLimit = q:-1\n",
        "Variant 'limit' rejected: Value -1 of promotionLimit for Q is out of range 0..10000.\n", true},
+      // The ranks of the old region keys count down from maxRank, which must
+      // be on the grid before anything is subtracted from it.
+      {"lowrank1:chess", "maxRank = -2147483648\ndoubleStepRank = 1\n", "", true},
+      {"lowrank2:chess", "maxRank = -2147483648\npromotionRank = 1\ndoubleStepRankMin = 1\n", "", true},
+      // A game result of none (also what an unreadable text gives) would reach
+      // the search as a score beyond every bound.
+      {"stale:chess", "stalemateValue = none\n",
+       "Variant 'stale' rejected: Value none of stalemateValue is not win, loss or draw.\n", true},
+      {"stale2:chess", "stalemateValue = lose\n",
+       "Variant 'stale2' rejected: Value lose of stalemateValue is not win, loss or draw.\n", true},
+      {"mate:chess", "checkmateValue = none\nnFoldValue = none\n",
+       "Variant 'mate' rejected: Value none of nFoldValue is not win, loss or draw.\n"
+       "Variant 'mate' rejected: Value none of checkmateValue is not win, loss or draw.\n",
+       true},
+      {"connect4:chess", "connectN = 4\nconnectValue = none\n",
+       "Variant 'connect4' rejected: Value none of connectValue is not win, loss or draw.\n", true},
       {"fine:chess", "maxRank = 10\nmaxFile = l\nnMoveRule = 1000000\n", "", false},
+      // No extinction rule, and a connect value no rule reads.
+      {"fine2:chess", "extinctionValue = none\nconnectValue = none\n", "", false},
   };
   for (const Case& c : cases) {
     std::string err;

@@ -6,6 +6,7 @@
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/search.h"
+#include "system/memory.h"
 
 namespace Corvantis {
 
@@ -21,7 +22,10 @@ Piece moved_piece(const Position& pos, Move m) {
 }
 
 void HistoryTables::reset() {
-  std::memset(static_cast<void*>(this), 0, sizeof(*this));
+  // The tables are large and a short search touches few of their pages: the
+  // pages are handed back rather than written, so they take memory again
+  // only as the search uses them.
+  zero_fill_pages(this, sizeof(*this));
   for (auto& byCheck : continuation)
     for (auto& byCapture : byCheck)
       for (auto& e : byCapture[0][0]) std::fill(&e[0], &e[0] + SQUARE_NB, std::int16_t(-1));

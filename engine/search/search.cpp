@@ -673,7 +673,7 @@ Value search_quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, 
 std::uint64_t count_perft_leaves(Position& pos, int depth) {
   // The shared perft walk keeps one move buffer per ply for the whole walk
   // instead of taking a heap list at every node.
-  return perft(pos, depth);
+  return perft(pos, depth, &thread_pool.stop);
 }
 
 }  // namespace Corvantis

@@ -65,7 +65,8 @@ void init_reductions();
 // The entry i of the reduction table.
 int reduction_entry(int i);
 
-// Leaf count of the legal-move tree of depth >= 2.
+// Leaf count of the legal-move tree of depth >= 2. Gives up, with a partial
+// count, once the pool's stop flag is set.
 std::uint64_t count_perft_leaves(Position& pos, int depth);
 
 // Null-window and principal-variation node searches, and the quiescence

@@ -15,6 +15,11 @@
 
 namespace Corvantis {
 
+// The longest clock, increment or move time a front end passes on: ten
+// years. Longer (or more negative) values are read as this, so that the time
+// arithmetic stays far from the ends of 64 bits.
+constexpr std::int64_t CLOCK_LIMIT_MS = 10LL * 366 * 24 * 60 * 60 * 1000;
+
 struct SearchLimits {
   std::vector<Move> searchMoves;  // only these root moves are searched (empty: all)
   std::vector<Move> banMoves;     // these root moves are never searched

@@ -23,6 +23,7 @@
 #include "search/time_manager.h"
 #include "search/transposition_table.h"
 #include "system/debug_counters.h"
+#include "system/memory.h"
 #include "system/output_lock.h"
 #include "system/processor_groups.h"
 
@@ -129,6 +130,7 @@ void Thread::worker_loop() {
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex);
     searching = false;
+    finishedSearch = startedSearch;
     condition.notify_all();
     if (index == 0 && xboard_search_hooks.on_main_thread_idle) xboard_search_hooks.on_main_thread_idle();
     condition.wait(lock, [this] { return searching; });
@@ -142,6 +144,7 @@ void Thread::wake_for_search() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     searching = true;
+    ++startedSearch;
   }
   condition.notify_all();
 }
@@ -149,6 +152,16 @@ void Thread::wake_for_search() {
 void Thread::wait_until_idle() {
   std::unique_lock<std::mutex> lock(mutex);
   condition.wait(lock, [this] { return !searching; });
+}
+
+std::uint64_t Thread::running_search() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return searching ? startedSearch : 0;
+}
+
+void Thread::wait_for_search_end(std::uint64_t id) {
+  std::unique_lock<std::mutex> lock(mutex);
+  condition.wait(lock, [this, id] { return finishedSearch >= id; });
 }
 
 void Thread::search() { iterative_deepening(); }
@@ -382,6 +395,11 @@ void MainThread::search() {
         rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move));
         count = count_perft_leaves(rootPos, limits.perft - 1);
         rootPos.retract_move(sm.move);
+        // The walk gives up once stop is set ("stop", "quit", the end of
+        // input, an XBoard command): a count it may have cut short is not
+        // printed, nor is the total. Depths 1 and 2 need no walk and always
+        // finish.
+        if (thread_pool.stop.load()) return;
       }
       total += count;
       print_locked(format_move(rootPos, sm.move) + ": " + std::to_string(count));
@@ -481,7 +499,24 @@ void MainThread::search() {
 
 // ---------------------------------------------------------------- the pool
 
-void ThreadPool::set_thread_count(std::size_t n) {
+std::size_t ThreadPool::thread_footprint() {
+  return sizeof(MainThread) + sizeof(PawnCache) + sizeof(MaterialCache);
+}
+
+bool ThreadPool::set_thread_count(std::size_t n) {
+  // Each thread may come to use all of its tables, though it takes their
+  // pages only as it uses them. New threads whose tables the system could not
+  // hold are refused, before the old pool goes: the engine would otherwise be
+  // killed when they grow, and starve everything beside it first.
+  if (n > threads.size()) {
+    const std::size_t available = available_memory_bytes();
+    const std::size_t needed = (n - threads.size()) * thread_footprint();
+    if (available != 0 && needed > available) {
+      std::cerr << "Not enough memory for " << n << " search threads (" << (needed >> 20) << "MB more needed, "
+                << (available >> 20) << "MB available); keeping " << threads.size() << "." << std::endl;
+      return false;
+    }
+  }
   if (!threads.empty()) {
     main()->wait_until_idle();
     while (!threads.empty()) {
@@ -497,6 +532,7 @@ void ThreadPool::set_thread_count(std::size_t n) {
     transposition_table.set_size_mb(std::size_t(option_number("Hash")));
     init_reductions();
   }
+  return true;
 }
 
 void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, const SearchLimits& limits,
@@ -638,7 +674,9 @@ void reset_search_state() {
   reset_tablebases(option_text("SyzygyPath"));
 }
 
-void on_threads_changed(int threads) { thread_pool.set_thread_count(std::size_t(std::max(threads, 0))); }
+bool on_threads_changed(int threads) {
+  return thread_pool.set_thread_count(std::size_t(std::max(threads, 0)));
+}
 
 bool on_hash_changed(std::size_t mb) {
   thread_pool.wait_for_search_finished();

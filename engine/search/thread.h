@@ -56,10 +56,17 @@ class Thread {
   virtual void search();
 
   void worker_loop();
-  // Under the mutex: searching := true and signal.
+  // Under the mutex: searching := true, a new search number, and signal.
   void wake_for_search();
-  // Blocks until the thread has returned to its idle wait.
+  // Blocks until the thread has returned to its idle wait. A caller that
+  // means to wait for the end of one particular search uses the two calls
+  // below: the thread may be idle only for a moment before someone starts
+  // the next search, and that moment can pass before the waiter looks.
   void wait_until_idle();
+  // The number of the running search, or 0 when the thread is idle.
+  std::uint64_t running_search();
+  // Blocks until search number `id` has ended (at once when it has).
+  void wait_for_search_end(std::uint64_t id);
   // Zeroes the histories (sentinel blocks to -1).
   void reset_histories() { histories.reset(); }
 
@@ -71,6 +78,10 @@ class Thread {
   std::size_t index;
   bool exitFlag = false;
   bool searching = true;
+  // Searches are numbered from 1 as they are started; `finishedSearch` is
+  // the number of the last one that ended. Both change under `mutex`.
+  std::uint64_t startedSearch = 0;
+  std::uint64_t finishedSearch = 0;
   pthread_t native{};
   bool nativeStarted = false;
 

@@ -24,8 +24,12 @@ class ThreadPool {
  public:
   // Replaces the threads by n new ones (0 at shutdown), after waiting for the
   // running search; resizes the table to option "Hash" and rebuilds the
-  // reduction table.
-  void set_thread_count(std::size_t n);
+  // reduction table. Refuses (false, with a message on standard error, the
+  // pool unchanged) a count whose added threads' tables exceed the memory
+  // the system has available.
+  bool set_thread_count(std::size_t n);
+  // The most memory one thread's tables can take.
+  static std::size_t thread_footprint();
 
   // Starts a search of `pos` under `limits` and returns once the main thread
   // is woken. `states` (may be empty) is taken over by the pool; an empty one
@@ -80,9 +84,9 @@ extern XBoardSearchHooks xboard_search_hooks;
 // transposition table, every thread's histories and the tablebase prober.
 void reset_search_state();
 
-// Option change handlers: "Threads", "Hash" (false when the size could not be
-// had and the old table was kept), "Clear Hash".
-void on_threads_changed(int threads);
+// Option change handlers: "Threads" and "Hash" (false when the count or size
+// could not be had and the old pool or table was kept), "Clear Hash".
+bool on_threads_changed(int threads);
 bool on_hash_changed(std::size_t mb);
 void on_clear_hash_pressed();
 

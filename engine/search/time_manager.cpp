@@ -11,6 +11,21 @@ SearchLimits search_limits;
 TimeManager time_manager;
 PartnerClock (*partner_clock_source)() = nullptr;
 
+namespace {
+
+// Clocks, increments and node budgets are 64-bit values from outside; their
+// products with the moves to go, the overhead, "Slow Mover" and "nodestime"
+// are formed in 128 bits, where they cannot wrap, and then held to 64 bits.
+using Wide = __int128;
+
+std::int64_t saturate(Wide x) {
+  if (x > Wide(INT64_MAX)) return INT64_MAX;
+  if (x < Wide(INT64_MIN)) return INT64_MIN;
+  return std::int64_t(x);
+}
+
+}  // namespace
+
 std::int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -24,29 +39,31 @@ void TimeManager::plan(SearchLimits& limits, Color us, int ply, const TimeOption
   // searches of a game: the first search seeds it from the clock, later ones
   // keep the running budget whatever clock they are given.
   if (options.nodestime != 0) {
-    if (availableNodes == 0) availableNodes = options.nodestime * limits.time[us];
+    if (availableNodes == 0) availableNodes = saturate(Wide(options.nodestime) * limits.time[us]);
     limits.time[us] = availableNodes;
-    limits.inc[us] *= options.nodestime;
+    limits.inc[us] = saturate(Wide(limits.inc[us]) * options.nodestime);
     limits.nodesPerMs = options.nodestime;
   }
 
   startTime = limits.startTime;
 
   const std::int64_t mtg = limits.movesToGo ? std::min(limits.movesToGo, 50) : 50;
-  std::int64_t timeLeft =
-      std::max<std::int64_t>(1, limits.time[us] + limits.inc[us] * (mtg - 1) - overhead * (2 + mtg));
+  std::int64_t timeLeft = std::max<std::int64_t>(
+      1, saturate(Wide(limits.time[us]) + Wide(limits.inc[us]) * (mtg - 1) - Wide(overhead) * (2 + mtg)));
 
   if (partner.twoBoards) {
     const std::int64_t opp = partner.partnerOpponentTime;
     if (partner.partnerDead && opp != 0) {
-      timeLeft = std::max<std::int64_t>(1, timeLeft - opp);
+      timeLeft = std::max<std::int64_t>(1, saturate(Wide(timeLeft) - opp));
     } else {
-      timeLeft = std::min(timeLeft, std::min<std::int64_t>(opp, std::llabs(limits.time[us] - opp)) + 5000);
+      Wide apart = Wide(limits.time[us]) - opp;
+      if (apart < 0) apart = -apart;
+      timeLeft = std::min(timeLeft, saturate(std::min(Wide(opp), apart) + 5000));
       if (partner.partnerAskedFast || partner.partnerDead) timeLeft /= 4;
     }
   }
 
-  timeLeft = options.slowMover * timeLeft / 100;
+  timeLeft = saturate(Wide(options.slowMover) * timeLeft / 100);
 
   const double t = double(limits.time[us]);
   const double p = double(ply);

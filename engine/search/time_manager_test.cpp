@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace Corvantis {
 namespace {
 
@@ -87,6 +89,38 @@ TEST(TimeManager, TwoBoardsWithoutPartnerClockCapsTheTimeLeft) {
   partner.partnerAskedFast = true;
   tm.plan(limits, WHITE, 0, TimeOptions{}, partner);
   EXPECT_EQ(tm.optimumTime, std::int64_t(1250 * (0.0084 + 1.7320508075688772 * 0.0042)));
+}
+
+// Clocks and increments at the ends of their range, with the largest option
+// values: the plan must still give the engine time to think, never a
+// negative or wrapped budget.
+TEST(TimeManager, ExtremeClocksPlanWithoutOverflow) {
+  constexpr std::int64_t BIG = INT64_MAX;
+  struct Case {
+    const char* name;
+    std::int64_t time, inc;
+    int movesToGo;
+    TimeOptions options;
+  };
+  const Case cases[] = {
+      {"largest clock", BIG, 0, 0, {}},
+      {"largest increment", 60000, BIG, 0, {}},
+      {"both, moves to go", BIG, BIG, 40, {}},
+      {"slow mover 1000", BIG / 2, BIG / 2, 0, {5000, 1000, 0, true}},
+      {"nodestime", BIG, BIG, 0, {10, 100, 10000, false}},
+  };
+  for (const Case& c : cases) {
+    SearchLimits limits;
+    limits.time[WHITE] = c.time;
+    limits.inc[WHITE] = c.inc;
+    limits.movesToGo = c.movesToGo;
+    TimeManager tm;
+    tm.plan(limits, WHITE, 10, c.options, PartnerClock{});
+    EXPECT_GT(tm.optimumTime, 1000) << c.name;
+    EXPECT_GE(tm.maximumTime, tm.optimumTime) << c.name;
+    EXPECT_GT(limits.time[WHITE], 0) << c.name;
+    EXPECT_GE(limits.inc[WHITE], 0) << c.name;
+  }
 }
 
 TEST(TimeManager, StopDecision) {

@@ -1,12 +1,16 @@
 #include "system/memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <string>
 #include <mutex>
 
 namespace Corvantis {
@@ -100,6 +104,34 @@ void free_large_pages(void* p) {
     std::fprintf(stderr, "Failed to free large page memory. Error code: 0x%x\n", unsigned(code));
     std::exit(1);
   }
+}
+
+void zero_fill_pages(void* p, std::size_t size) {
+  if (!p || size == 0) return;
+  auto* const begin = static_cast<unsigned char*>(p);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  const std::uintptr_t page = pageSize > 0 ? std::uintptr_t(pageSize) : 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+  // Private anonymous pages (the heap, our mappings) read as zeros once the
+  // system has dropped them.
+  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+    std::memset(begin, 0, first - reinterpret_cast<std::uintptr_t>(begin));
+    std::memset(reinterpret_cast<void*>(last), 0, reinterpret_cast<std::uintptr_t>(begin) + size - last);
+    return;
+  }
+  std::memset(begin, 0, size);
+}
+
+std::size_t available_memory_bytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::size_t kilobytes = 0;
+  while (meminfo >> key >> kilobytes) {
+    if (key == "MemAvailable:") return kilobytes * 1024;
+    meminfo.ignore(256, '\n');
+  }
+  return 0;
 }
 
 }  // namespace Corvantis

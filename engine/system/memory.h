@@ -22,4 +22,14 @@ void free_aligned(void* p);  // null does nothing
 void* alloc_large_pages(std::size_t size);
 void free_large_pages(void* p);  // null does nothing
 
+// Zero-fills a block of heap or mapped memory (never static storage). Whole
+// pages inside it are handed back to the system, which gives them back
+// zero-filled when they are next touched, so a large table that is cleared
+// holds only the pages used since. The ends are written with zeros.
+void zero_fill_pages(void* p, std::size_t size);
+
+// The memory the system can still give without swapping (MemAvailable),
+// in bytes; 0 when it does not say.
+std::size_t available_memory_bytes();
+
 }  // namespace Corvantis

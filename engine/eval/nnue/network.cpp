@@ -1,6 +1,8 @@
 #include "eval/nnue/network.h"
 
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -115,6 +117,25 @@ bool read_bucket(std::istream& in, BucketNetwork& b) {
   return read_values(in, &b.layer3Bias, 1) && read_values(in, b.layer3Weights, L3_INPUTS);
 }
 
+// Every layer input is at most 127 (lanes and hidden values are clamped to
+// 0..127), so a sum stays within |bias| + 127 * sum |w|. When that bound
+// leaves 32 bits the sum could wrap, in each dot-product path alike: such a
+// file is refused rather than evaluated differently from what it says.
+bool sums_fit(const std::int32_t* biases, const std::int8_t* weights, int inputs, int outputs) {
+  for (int o = 0; o < outputs; ++o) {
+    std::int64_t reach = std::abs(std::int64_t(biases[o]));
+    for (int i = 0; i < inputs; ++i) reach += 127 * std::abs(int(weights[o * inputs + i]));
+    if (reach > INT32_MAX) return false;
+  }
+  return true;
+}
+
+bool layer_sums_fit(const BucketNetwork& b) {
+  return sums_fit(b.layer1Biases, &b.layer1Weights[0][0], L1_INPUTS, L1_OUTPUTS) &&
+         sums_fit(b.layer2Biases, &b.layer2Weights[0][0], L2_INPUTS, L2_OUTPUTS) &&
+         sums_fit(&b.layer3Bias, b.layer3Weights, L3_INPUTS, 1);
+}
+
 bool write_bucket(std::ostream& out, const BucketNetwork& b) {
   return write_u32(out, BUCKET_NETWORK_HASH) && write_values(out, b.layer1Biases, L1_OUTPUTS) &&
          write_values(out, &b.layer1Weights[0][0], L1_OUTPUTS * L1_INPUTS) &&
@@ -169,7 +190,7 @@ bool load_network(const std::string& name, std::istream& in, const Variant& vari
   bool ok = read_values(in, fresh.input->biases, INPUT_LANES) &&
             read_values(in, &fresh.input->weights[0][0], std::size_t(n) * INPUT_LANES) &&
             read_values(in, &fresh.input->materialWeights[0][0], std::size_t(n) * MATERIAL_BUCKETS);
-  for (int b = 0; ok && b < BUCKET_COUNT; ++b) ok = read_bucket(in, *fresh.buckets[b]);
+  for (int b = 0; ok && b < BUCKET_COUNT; ++b) ok = read_bucket(in, *fresh.buckets[b]) && layer_sums_fit(*fresh.buckets[b]);
   // Nothing may follow the last bucket network.
   ok = ok && in.peek() == std::istream::traits_type::eof();
   if (!ok) {

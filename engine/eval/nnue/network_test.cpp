@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,41 @@ TEST(NetworkFile, BrokenFilesAreRefusedAndThePreviousNetworkStays) {
     EXPECT_EQ(network().name, "good.nnue") << c.what;
   }
   EXPECT_TRUE(Testing::saved_network_bytes() == good) << "a refused load changed the network";
+}
+
+// A layer sum is a bias plus up to 127 times each weight; a file in which it
+// could leave 32 bits is refused, so that no build ever wraps one.
+TEST(NetworkFile, BiasesWhoseLayerSumsCouldWrapAreRefused) {
+  const std::string good = Testing::random_network_bytes(10530, 5);
+  ASSERT_TRUE(load_bytes(good, "good.nnue"));
+  const std::size_t afterDescription = 12 + std::string("test net").size();
+  const std::size_t firstBucket = afterDescription + 4 + 2 * 512 + 10530u * (1024 + 32);
+  const std::size_t bucketSize = 4 + 4 * 16 + 16 * 1024 + 4 * 32 + 32 * 32 + 4 + 32;
+  const std::size_t layer2Biases = 4 + 4 * 16 + 16 * 1024, layer3Bias = layer2Biases + 4 * 32 + 32 * 32;
+  auto bucket = [&](int b) { return firstBucket + std::size_t(b) * bucketSize; };
+  // The largest layer-3 bias of bucket 7 whose sum cannot wrap.
+  std::int64_t weights = 0;
+  for (std::size_t i = 0; i < 32; ++i) weights += std::abs(int(std::int8_t(good[bucket(7) + layer3Bias + 4 + i])));
+  const std::int64_t largest = INT32_MAX - 127 * weights;
+
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::int64_t bias;
+    bool loads;
+  } cases[] = {
+      {"layer 1, largest bias", bucket(0) + 4, INT32_MAX, false},
+      {"layer 2, smallest bias", bucket(3) + layer2Biases + 5 * 4, INT32_MIN, false},
+      {"layer 3, near the top", bucket(7) + layer3Bias, std::int64_t(INT32_MAX) - 1000, false},
+      {"layer 3, one past the bound", bucket(7) + layer3Bias, largest + 1, false},
+      {"layer 3, on the bound", bucket(7) + layer3Bias, largest, true},
+      {"layer 3, negated bound", bucket(7) + layer3Bias, -largest, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(load_bytes(with_u32(good, c.at, std::uint32_t(c.bias)), "biased.nnue"), c.loads) << c.what;
+    EXPECT_EQ(network().name, c.loads ? "biased.nnue" : "good.nnue") << c.what;
+    ASSERT_TRUE(load_bytes(good, "good.nnue"));
+  }
 }
 
 TEST(NetworkFile, RandomTruncationsAndHeaderDamageNeverLoadOrCrash) {
