@@ -19,13 +19,12 @@
 // write; the cache stays on.
 #pragma once
 
-#include "move_cache.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "move_cache.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -80,7 +79,7 @@ class BestMoveCache : public MoveCache {
   std::optional<Failure> Prepare();
   std::optional<QString> MoveAside(const QString& installed);
   void CacheWrite(const QString& key, int32_t depth, int32_t score, const QString& move, bool withInsert);
-  void SkipBusy(const QString& stage);
+  void SkipBusy(const QString& message);
   void RollBackIfActive();
   void Log(const QString& line) const;
 

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_form.h"
+#include "best_move_cache.h"
 #include "game_over_form.h"
 #include "settings_form.h"
 #include "setups.h"
@@ -162,6 +163,10 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   game_->ResetGameState(true);
   game_->SetPositionFromFen(STANDARD_START_FEN);
   pnVariant->setText(RuleHintOf(settings_.VariantIndex));
+
+  cache_ = std::make_unique<BestMoveCache>([this](const QString& line) { AppendLog(line); });
+  cache_->OpenMoveCache(configFolder_ + "/" + CACHE_FILE_NAME, programFolder_ + "/" + CACHE_FILE_NAME);
+  game_->Cache = cache_.get();
   UpdateInfoLabels();
   UpdateControls();
 }
@@ -170,6 +175,8 @@ MainForm::~MainForm() {
   timerGame->stop();
   game_->CancelLift(false);
   game_->StopMainEngine();
+  game_->Cache = nullptr;
+  if (cache_) cache_->CloseMoveCache();
   if (sounds_) sounds_->FreeSoundCues();
 }
 

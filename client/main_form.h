@@ -28,6 +28,7 @@ class QTranslator;
 namespace Tovel {
 
 class SoundCues;
+class BestMoveCache;
 class AboutForm;
 class GameOverForm;
 class SettingsForm;
@@ -169,6 +170,7 @@ class MainForm : public QMainWindow, public GameView {
   Settings settings_;
   BoardPictures pictures_;
   std::unique_ptr<SoundCues> sounds_;
+  std::unique_ptr<BestMoveCache> cache_;
   std::unique_ptr<MainGame> game_;
   std::unique_ptr<PGN> pgn_;
   CommandStates commands_;
