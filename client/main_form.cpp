@@ -3,6 +3,8 @@
 #include "about_form.h"
 #include "best_move_cache.h"
 #include "game_over_form.h"
+#include "make_setup_form.h"
+#include "select_setup_form.h"
 #include "settings_form.h"
 #include "setups.h"
 #include "sound_cues.h"
@@ -159,6 +161,9 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   fmSettings = std::make_unique<SettingsForm>(programFolder_ + "/images", this);
   fmGameOver = std::make_unique<GameOverForm>(programFolder_ + "/images", this);
   fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", this);
+  fmSelectSetup = std::make_unique<SelectSetupForm>(pictures_, programFolder_ + "/images", this);
+  fmMakeSetup = std::make_unique<MakeSetupForm>(pictures_, this);
+  fmMakeSetup->PlayCue = [this](int32_t cue) { PlayCue(static_cast<Cue>(cue)); };
 
   game_->ResetGameState(true);
   game_->SetPositionFromFen(STANDARD_START_FEN);
@@ -393,7 +398,7 @@ void MainForm::BuildWindow() {
   connect(bnKorean, &QPushButton::clicked, this, &MainForm::miLanguageClick);
 
   connect(bnSetup, &QPushButton::clicked, this, &MainForm::miSetupClick);
-  connect(bnEditSetup, &QPushButton::clicked, this, &MainForm::miSetupClick);
+  connect(bnEditSetup, &QPushButton::clicked, this, &MainForm::miEditSetupClick);
   connect(bnBeginGame, &QPushButton::clicked, this, &MainForm::miBeginGameClick);
   connect(bnResetGame, &QPushButton::clicked, this, &MainForm::miResetGameClick);
   connect(bnCmdPass, &QPushButton::clicked, this, &MainForm::miCmdPassClick);
@@ -417,7 +422,7 @@ void MainForm::BuildMenus() {
   add(miFile, miQuit, &MainForm::miQuitClick, "miQuit");
   miGame = menuBar()->addMenu(QString());
   add(miGame, miSetup, &MainForm::miSetupClick, "miSetup");
-  add(miGame, miEditSetup, &MainForm::miSetupClick, "miEditSetup");
+  add(miGame, miEditSetup, &MainForm::miEditSetupClick, "miEditSetup");
   add(miGame, miBeginGame, &MainForm::miBeginGameClick, "miBeginGame");
   add(miGame, miAnalyze, &MainForm::miAnalyzeClick, "miAnalyze");
   add(miGame, miCmdPass, &MainForm::miCmdPassClick, "miCmdPass");
@@ -542,6 +547,8 @@ void MainForm::ApplyTexts() {
   ApplyStatus(0);
   ApplyStatus(1);
   if (fmSettings) fmSettings->ApplyTexts();
+  if (fmSelectSetup) fmSelectSetup->ApplyTexts();
+  if (fmMakeSetup) fmMakeSetup->ApplyTexts();
   if (fmAbout) fmAbout->ApplyTexts();
   if (fmGameOver) fmGameOver->ApplyTexts();
   UpdateInfoLabels();
@@ -700,28 +707,66 @@ void MainForm::After(int ms, std::function<void()> fn) { QTimer::singleShot(ms, 
 // Commands
 
 void MainForm::miSetupClick() {
-  // Until the setup dialog offers its arrangements and puzzles, a new game
-  // starts from the default arrangement with the settings' choices.
   if (!game_->IsEngineReady()) return;
+  fmSelectSetup->SetSettings(settings_);
+  if (fmSelectSetup->exec() != QDialog::Accepted) return;
+  Game& g = game_->Game_;
+  if (g.State == GAME_ANALYSIS) {
+    ClearAnalysisMemo(false);
+    game_->SendEngineCommand("exit");
+  }
   PlayCue(Cue::READY);
   game_->ResetGameState(true);
-  game_->Choices = {settings_.Name, settings_.VariantIndex, settings_.TimerIndex, settings_.MemoryIndex,
-                    settings_.Cores, settings_.SearchDepth};
+  const SetupChoices choices = fmSelectSetup->Choices();
+  g.HumanIsCho = g.ChoAtBottom = fmSelectSetup->HumanPlaysCho();
+  StartPreparedGame(fmSelectSetup->ChosenFen(), choices);
+}
+
+void MainForm::miEditSetupClick() {
+  if (!game_->IsEngineReady()) return;
   Game& g = game_->Game_;
-  g.Minutes = TimerIndexToMinutes(settings_.TimerIndex);
+  fmMakeSetup->SetSettings(settings_);
+  fmMakeSetup->SetChoAtBottom(g.ChoAtBottom);
+  if (g.State == GAME_REPLAY)
+    fmMakeSetup->SetPosition(pgn_->Boards[pgn_->ViewPly], pgn_->ViewPly % 2 == 0);
+  else
+    fmMakeSetup->SetPosition(g.Boards[g.ViewPly], g.ViewPly % 2 == 0);
+  fmMakeSetup->BuildEditorBackground();
+  if (fmMakeSetup->exec() != QDialog::Accepted) return;
+  if (g.State == GAME_ANALYSIS) {
+    ClearAnalysisMemo(false);
+    game_->SendEngineCommand("exit");
+  }
+  PlayCue(Cue::READY);
+  game_->ResetGameState(true);
+  g.HumanIsCho = fmMakeSetup->HumanPlaysCho();
+  g.ChoAtBottom = fmMakeSetup->ChoAtBottom();
+  if (!fmMakeSetup->ChoToMove()) {
+    // Han moves first: ply 0 is Cho's recorded pass.
+    game_->Engine_.ForceMode = true;
+    g.FirstPly = g.ViewPly = g.PlyCount = 1;
+  }
+  StartPreparedGame(fmMakeSetup->Fen(), fmMakeSetup->Choices());
+}
+
+void MainForm::StartPreparedGame(const QString& fen, const SetupChoices& choices) {
+  Game& g = game_->Game_;
+  g.Minutes = TimerIndexToMinutes(choices.TimerIndex);
   g.ChoClock = g.HanClock = g.Minutes * 6000;
   RefreshPlyLabel();
-  g.StartFen = DefaultSetupFen();
+  g.StartFen = fen;
   game_->SetPositionFromFen(g.StartFen);
-  g.Variant = VariantNameOf(settings_.VariantIndex);
-  pnVariant->setText(RuleHintOf(settings_.VariantIndex));
-  game_->Engine_.MemoryMB = MemoryIndexToMB(settings_.MemoryIndex);
-  game_->Engine_.Cores = settings_.Cores;
-  game_->Engine_.Depth = settings_.SearchDepth;
   UpdateControls();
+  g.Variant = VariantNameOf(choices.VariantIndex);
+  pnVariant->setText(RuleHintOf(choices.VariantIndex));
+  game_->Engine_.MemoryMB = MemoryIndexToMB(choices.MemoryIndex);
+  game_->Engine_.Cores = choices.Cores;
+  game_->Engine_.Depth = choices.Depth;
   game_->SendNewGameSequence();
   RedrawViewedPly();
   UpdateInfoLabels();
+  RefreshPlyLabel();
+  RefreshEvalGraph();
 }
 
 void MainForm::miBeginGameClick() { game_->BeginGame(); }

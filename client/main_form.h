@@ -32,6 +32,8 @@ class BestMoveCache;
 class AboutForm;
 class GameOverForm;
 class SettingsForm;
+class SelectSetupForm;
+class MakeSetupForm;
 
 // The enabled state of the game commands for one state of the game.
 struct CommandStates {
@@ -92,6 +94,8 @@ class MainForm : public QMainWindow, public GameView {
   // A menu command by its design name ("miBeginGame").
   QAction* Action(const QString& name) const;
   GameOverForm* GameOverWindow() const { return fmGameOver.get(); }
+  SelectSetupForm* SetupWindow() const { return fmSelectSetup.get(); }
+  MakeSetupForm* EditorWindow() const { return fmMakeSetup.get(); }
   QString LogText() const;
   QString GameMemoText() const;
 
@@ -126,6 +130,7 @@ class MainForm : public QMainWindow, public GameView {
 
  public slots:
   void miSetupClick();
+  void miEditSetupClick();
   void miBeginGameClick();
   void miAnalyzeClick();
   void miCmdPassClick();
@@ -164,6 +169,8 @@ class MainForm : public QMainWindow, public GameView {
   void RedrawViewedPly();
   void ApplyStatus(int panel);
   void SwitchLanguage(const QString& code);
+  // The common end of New Game and Edit Setup.
+  void StartPreparedGame(const QString& fen, const struct SetupChoices& choices);
 
   QString programFolder_;
   QString configFolder_;
@@ -257,6 +264,8 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<SettingsForm> fmSettings;
   std::unique_ptr<GameOverForm> fmGameOver;
   std::unique_ptr<AboutForm> fmAbout;
+  std::unique_ptr<SelectSetupForm> fmSelectSetup;
+  std::unique_ptr<MakeSetupForm> fmMakeSetup;
 };
 
 }  // namespace Tovel
