@@ -2,6 +2,7 @@
 
 #include "about_form.h"
 #include "best_move_cache.h"
+#include "eval_graph_form.h"
 #include "game_over_form.h"
 #include "make_setup_form.h"
 #include "select_setup_form.h"
@@ -161,6 +162,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   fmSettings = std::make_unique<SettingsForm>(programFolder_ + "/images", this);
   fmGameOver = std::make_unique<GameOverForm>(programFolder_ + "/images", this);
   fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", this);
+  fmEvalGraph = std::make_unique<EvalGraphForm>(this);
   fmSelectSetup = std::make_unique<SelectSetupForm>(pictures_, programFolder_ + "/images", this);
   fmMakeSetup = std::make_unique<MakeSetupForm>(pictures_, this);
   fmMakeSetup->PlayCue = [this](int32_t cue) { PlayCue(static_cast<Cue>(cue)); };
@@ -436,7 +438,7 @@ void MainForm::BuildMenus() {
   add(miPGN, miSavePGN, nullptr, "miSavePGN");
   add(miPGN, miLoadPGN, nullptr, "miLoadPGN");
   miView = menuBar()->addMenu(QString());
-  add(miView, miEvalGraph, nullptr, "miEvalGraph");
+  add(miView, miEvalGraph, &MainForm::miEvalGraphClick, "miEvalGraph");
   add(miView, miRotate180, &MainForm::miRotate180Click, "miRotate180");
   miHelp = menuBar()->addMenu(QString());
   add(miHelp, miAbout, &MainForm::miAboutClick, "miAbout");
@@ -550,6 +552,7 @@ void MainForm::ApplyTexts() {
   if (fmSelectSetup) fmSelectSetup->ApplyTexts();
   if (fmMakeSetup) fmMakeSetup->ApplyTexts();
   if (fmAbout) fmAbout->ApplyTexts();
+  if (fmEvalGraph) fmEvalGraph->ApplyTexts();
   if (fmGameOver) fmGameOver->ApplyTexts();
   UpdateInfoLabels();
 }
@@ -620,7 +623,6 @@ void MainForm::UpdateControls() {
   both(miCmdMoveNow, bnCmdMoveNow, s.MoveNow);
   miSavePGN->setEnabled(false);  // the record files come with the PGN reader and writer
   miLoadPGN->setEnabled(false);
-  miEvalGraph->setEnabled(false);
   pnReplay->setVisible(s.ReplayShown);
   if (s.ReplayShown) pnReplay->raise();
   if (!ready) {
@@ -690,6 +692,29 @@ void MainForm::RepaintBoard() { bvBoard->update(); }
 
 void MainForm::RefreshPlyLabel() {
   laGameIndex->setText(QString("%1/%2").arg(game_->Game_.ViewPly).arg(game_->Game_.PlyCount));
+}
+
+void MainForm::RefreshEvalGraph() {
+  if (fmEvalGraph && fmEvalGraph->isVisible()) fmEvalGraph->RefreshEvalGraph(game_->Game_, *pgn_);
+}
+
+void MainForm::miEvalGraphClick() {
+  fmEvalGraph->RefreshEvalGraph(game_->Game_, *pgn_);
+  if (fmEvalGraph->isVisible()) return;
+  fmEvalGraph->resize(frameGeometry().width(), fmEvalGraph->height());
+  fmEvalGraph->show();
+  fmEvalGraph->move(frameGeometry().left() - 5, frameGeometry().top() + frameGeometry().height() + 24);
+  graphAnchor_ = frameGeometry().topLeft();
+}
+
+// A shown evaluation graph follows the main window.
+void MainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (fmEvalGraph && fmEvalGraph->isVisible()) {
+    const QPoint now = frameGeometry().topLeft();
+    fmEvalGraph->move(fmEvalGraph->pos() + (now - graphAnchor_));
+    graphAnchor_ = now;
+  }
 }
 
 void MainForm::StopTimers() { timerGame->stop(); }
@@ -808,6 +833,7 @@ void MainForm::miPrevMoveClick() {
   ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
   RedrawViewedPly();
   RefreshPlyLabel();
+  RefreshEvalGraph();
   UpdateControls();
 }
 
@@ -820,6 +846,7 @@ void MainForm::miNextMoveClick() {
   ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
   RedrawViewedPly();
   RefreshPlyLabel();
+  RefreshEvalGraph();
   UpdateControls();
 }
 

@@ -34,6 +34,7 @@ class GameOverForm;
 class SettingsForm;
 class SelectSetupForm;
 class MakeSetupForm;
+class EvalGraphForm;
 
 // The enabled state of the game commands for one state of the game.
 struct CommandStates {
@@ -94,6 +95,7 @@ class MainForm : public QMainWindow, public GameView {
   // A menu command by its design name ("miBeginGame").
   QAction* Action(const QString& name) const;
   GameOverForm* GameOverWindow() const { return fmGameOver.get(); }
+  EvalGraphForm* EvalGraphWindow() const { return fmEvalGraph.get(); }
   SelectSetupForm* SetupWindow() const { return fmSelectSetup.get(); }
   MakeSetupForm* EditorWindow() const { return fmMakeSetup.get(); }
   QString LogText() const;
@@ -121,6 +123,7 @@ class MainForm : public QMainWindow, public GameView {
   void RefreshLabels() override { UpdateInfoLabels(); }
   void RefreshControls() override { UpdateControls(); }
   void RefreshPlyLabel() override;
+  void RefreshEvalGraph() override;
   void StopTimers() override;
   void PlayCue(Cue cue) override;
   void ShowOutcome(int outcomeCode) override;
@@ -141,6 +144,7 @@ class MainForm : public QMainWindow, public GameView {
   void miCmdMoveNowClick();
   void miSwitchPlayersClick();
   void miRotate180Click();
+  void miEvalGraphClick();
   void miSettingsClick();
   void miAboutClick();
   void miQuitClick();
@@ -160,6 +164,7 @@ class MainForm : public QMainWindow, public GameView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildWindow();
@@ -266,6 +271,8 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<AboutForm> fmAbout;
   std::unique_ptr<SelectSetupForm> fmSelectSetup;
   std::unique_ptr<MakeSetupForm> fmMakeSetup;
+  std::unique_ptr<EvalGraphForm> fmEvalGraph;
+  QPoint graphAnchor_;
 };
 
 }  // namespace Tovel
