@@ -4,6 +4,9 @@
 #include "best_move_cache.h"
 #include "eval_graph_form.h"
 #include "game_over_form.h"
+#include "gib_file.h"
+#include "pgn_file.h"
+#include "select_gib_form.h"
 #include "make_setup_form.h"
 #include "select_setup_form.h"
 #include "settings_form.h"
@@ -13,8 +16,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,6 +146,26 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
     fmGameOver->exec();
   };
   ShowMessageBox = [this](const QString& text) { QMessageBox::information(this, Tr("umain", "Tovel Janggi"), text); };
+  // "A (*.x)|*.x|B (*.y)|*.y" filters as the dialogs take them.
+  auto filterOf = [](const QString& pairs) {
+    const QStringList parts = pairs.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+    return filters.join(";;");
+  };
+  GetSaveFileName = [this, filterOf](const QString& folder, const QString& proposed) {
+    QFileDialog dialog(this, Tr("umain", "Save game as"), folder + "/" + proposed,
+                       filterOf(Tr("ucommon", "Janggi PGN files (*.pgn)|*.pgn|All files (*.*)|*.*")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pgn");
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  };
+  GetOpenFileName = [this, filterOf](const QString& folder) {
+    return QFileDialog::getOpenFileName(
+        this, Tr("umain", "Load Janggi PGN file"), folder,
+        filterOf(Tr("ucommon", "All Janggi files (*.pgn;*.gib)|*.pgn;*.gib|Tovel PGN files (*.pgn)|*.pgn|Vebra GIB "
+                               "files (*.gib)|*.gib|All files (*.*)|*.*")));
+  };
 
   game_ = std::make_unique<MainGame>(this);
   pgn_ = std::make_unique<PGN>();
@@ -152,6 +178,15 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
 
   BuildWindow();
   BuildMenus();
+  HelperSideHooks hooks;
+  hooks.StoreMoveEval = [this](int32_t ply, const MoveEval& e) { game_->StoreMoveEval(ply, e); };
+  hooks.ForgetPendingEval = [this] { game_->PendingEvalPly = -1; };
+  hooks.ShowRecommendationArrow = [this](const QString& move) { bvBoard->SetRecommendationMove(move); };
+  hooks.Repaint = [this] { bvBoard->update(); };
+  hooks.SetStatus = [this](int panel, const StatusText& t) { SetStatus(panel, t); };
+  hooks.AppendLog = [this](const QString& line) { AppendLog(line); };
+  helper_ = std::make_unique<HelperSide>(*game_, programFolder_ + "/" + HELPER_EXECUTABLE, settings_.HelperEnabled,
+                                         std::move(hooks));
   for (const QString& p : problems) AppendLog("! " + p);
 
   ApplyBoardSize();
@@ -163,6 +198,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   fmGameOver = std::make_unique<GameOverForm>(programFolder_ + "/images", this);
   fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", this);
   fmEvalGraph = std::make_unique<EvalGraphForm>(this);
+  fmSelectGib = std::make_unique<SelectGibForm>(this);
   fmSelectSetup = std::make_unique<SelectSetupForm>(pictures_, programFolder_ + "/images", this);
   fmMakeSetup = std::make_unique<MakeSetupForm>(pictures_, this);
   fmMakeSetup->PlayCue = [this](int32_t cue) { PlayCue(static_cast<Cue>(cue)); };
@@ -179,6 +215,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
 }
 
 MainForm::~MainForm() {
+  helper_->Shutdown();
   timerGame->stop();
   game_->CancelLift(false);
   game_->StopMainEngine();
@@ -435,8 +472,8 @@ void MainForm::BuildMenus() {
   add(miGame, miCmdMoveNow, &MainForm::miCmdMoveNowClick, "miCmdMoveNow");
   add(miGame, miSwitchPlayers, &MainForm::miSwitchPlayersClick, "miSwitchPlayers");
   miPGN = menuBar()->addMenu(QString());
-  add(miPGN, miSavePGN, nullptr, "miSavePGN");
-  add(miPGN, miLoadPGN, nullptr, "miLoadPGN");
+  add(miPGN, miSavePGN, &MainForm::miSavePGNClick, "miSavePGN");
+  add(miPGN, miLoadPGN, &MainForm::miLoadPGNClick, "miLoadPGN");
   miView = menuBar()->addMenu(QString());
   add(miView, miEvalGraph, &MainForm::miEvalGraphClick, "miEvalGraph");
   add(miView, miRotate180, &MainForm::miRotate180Click, "miRotate180");
@@ -529,6 +566,7 @@ void MainForm::RedrawViewedPly() {
   if (g.AnalysisBestMove.size() == 4 && g.ViewPly == g.PlyCount)
     bvBoard->ShowMoveArrow(g.Boards[g.ViewPly], g.AnalysisBestMove, g.ViewPly % 2 == 0 ? 1 : 0, false,
                            QColor(YELLOW_ARROW));
+  if (helper_) helper_->UpdateRecommendationArrow();
   bvBoard->update();
 }
 
@@ -545,7 +583,11 @@ void MainForm::ApplyTexts() {
                            "bigjang\r\njanggimodern = point-based play, without bigjang\r\njanggi = point-based play, "
                            "with bigjang"));
   bnKorean->setText(Tr("umain", "Cho") == "Cho" ? QString("한국어") : QString("English"));
-  pnVariant->setText(RuleHintOf(VariantIndexOf(game_->Game_.State == GAME_REPLAY ? pgn_->Variant : game_->Game_.Variant)));
+  if (game_->Game_.State == GAME_REPLAY && replayIsGib_)
+    pnVariant->setText(Tr("umain", "Janggi Vebra Replay"));
+  else
+    pnVariant->setText(
+        RuleHintOf(VariantIndexOf(game_->Game_.State == GAME_REPLAY ? pgn_->Variant : game_->Game_.Variant)));
   ApplyStatus(0);
   ApplyStatus(1);
   if (fmSettings) fmSettings->ApplyTexts();
@@ -553,6 +595,7 @@ void MainForm::ApplyTexts() {
   if (fmMakeSetup) fmMakeSetup->ApplyTexts();
   if (fmAbout) fmAbout->ApplyTexts();
   if (fmEvalGraph) fmEvalGraph->ApplyTexts();
+  if (fmSelectGib) fmSelectGib->ApplyTexts();
   if (fmGameOver) fmGameOver->ApplyTexts();
   UpdateInfoLabels();
 }
@@ -573,6 +616,14 @@ void MainForm::ShowSideToMove(int side) {
 
 void MainForm::UpdateInfoLabels() {
   const Game& g = game_->Game_;
+  if (g.State == GAME_REPLAY) {
+    // The replay shows the record's players; its clocks and points follow
+    // the replayed ply.
+    laChoPlayer->setText(pgn_->White);
+    laHanPlayer->setText(pgn_->Black);
+    ShowSideToMove(2);
+    return;
+  }
   laChoPlayer->setText(g.HumanIsCho ? settings_.Name : QString("Pellu-Corvantis"));
   laHanPlayer->setText(g.HumanIsCho ? QString("Pellu-Corvantis") : settings_.Name);
   laChoClock->setText(FormatClock(g.ChoClock));
@@ -621,8 +672,8 @@ void MainForm::UpdateControls() {
   both(miResetGame, bnResetGame, s.ResetGame);
   both(miSwitchPlayers, bnSwitchPlayers, s.SwitchPlayers);
   both(miCmdMoveNow, bnCmdMoveNow, s.MoveNow);
-  miSavePGN->setEnabled(false);  // the record files come with the PGN reader and writer
-  miLoadPGN->setEnabled(false);
+  miSavePGN->setEnabled(s.SavePGN);
+  miLoadPGN->setEnabled(s.LoadPGN);
   pnReplay->setVisible(s.ReplayShown);
   if (s.ReplayShown) pnReplay->raise();
   if (!ready) {
@@ -715,6 +766,82 @@ void MainForm::moveEvent(QMoveEvent* event) {
     fmEvalGraph->move(fmEvalGraph->pos() + (now - graphAnchor_));
     graphAnchor_ = now;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Record files
+
+QString MainForm::SaveRecordFile(const QString& fileName) {
+  const QString error = WritePgnFile(*game_, fileName);
+  if (error.isEmpty())
+    SetStatus(1, StatusText::Resource("umain", "%1 saved.", {fileName}));
+  else
+    ShowMessageBox(error);
+  return error;
+}
+
+void MainForm::miSavePGNClick() {
+  const int state = game_->Game_.State;
+  if (state != GAME_PLAYING && state != GAME_FINISHED && state != GAME_ANALYSIS) return;
+  const QString folder = RecordFolder();
+  if (!QDir().mkpath(folder)) {
+    ShowMessageBox(Tr("umain", "Failed to create save directory"));
+    return;
+  }
+  const QString name = GetSaveFileName(folder, ProposedPgnFileName(QDateTime::currentDateTime()));
+  if (!name.isEmpty()) SaveRecordFile(name);
+}
+
+void MainForm::miLoadPGNClick() {
+  const QString name = GetOpenFileName(RecordOpenFolder(programFolder_));
+  if (!name.isEmpty()) LoadRecordFile(name);
+  RefreshEvalGraph();
+}
+
+bool MainForm::LoadRecordFile(const QString& fileName) {
+  const QString extension = QFileInfo(fileName).suffix().toLower();
+  if (extension != "pgn" && extension != "gib") return false;
+  auto scratch = std::make_unique<PGN>();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  RecordLoad load;
+  if (extension == "pgn") {
+    load = LoadPgnFile(fileName, *scratch);
+  } else {
+    load = LoadGibFile(fileName, [this](const std::vector<GIB>& games) {
+      QApplication::restoreOverrideCursor();
+      fmSelectGib->SetGames(games);
+      const int32_t chosen = fmSelectGib->exec() == QDialog::Accepted ? fmSelectGib->SelectedGame() : -1;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      return chosen;
+    }, *scratch);
+  }
+  QApplication::restoreOverrideCursor();
+  if (!load.Log.isEmpty()) {
+    ClearLog();
+    for (const QString& line : load.Log) AppendLog(line);
+  }
+  if (!load.Ok) {
+    if (!load.Message.isEmpty()) ShowMessageBox(load.Message);
+    return false;
+  }
+  // The loaded record replaces the replay; the game itself is left idle.
+  MainGame& game = *game_;
+  if (game.Game_.State == GAME_ANALYSIS) game.SendEngineCommand("exit");
+  game.CancelLift(false);
+  ResetHelperState();
+  pgn_ = std::move(scratch);
+  replayIsGib_ = load.IsGib;
+  game.Engine_.Thinking = false;
+  game.Game_.State = GAME_REPLAY;
+  ShowGameMemo(load.MemoText);
+  laChoPlayer->setText(pgn_->White);
+  laHanPlayer->setText(pgn_->Black);
+  pnVariant->setText(replayIsGib_ ? Tr("umain", "Janggi Vebra Replay") : RuleHintOf(VariantIndexOf(pgn_->Variant)));
+  UpdateControls();
+  ShowReplayPosition(pgn_->ViewPly);
+  SetStatus(0, StatusText::Resource("umain", "Tovel PGN replay mode"));
+  SetStatus(1, StatusText::Plain(fileName));
+  return true;
 }
 
 void MainForm::StopTimers() { timerGame->stop(); }
@@ -1014,13 +1141,12 @@ void MainForm::miSettingsClick() {
   if (fmSettings->exec() != QDialog::Accepted) return;
   const Settings old = settings_;
   settings_ = fmSettings->GetSettings();
+  if (settings_.HelperEnabled != old.HelperEnabled) helper_->SetHelperEnabled(settings_.HelperEnabled);
   if (settings_.BoardImage != old.BoardImage || settings_.BoardSize != old.BoardSize ||
       settings_.PiecesImage != old.PiecesImage) {
     ApplyBoardSize();
     LoadBoardImages();
   }
-  sounds_ = std::make_unique<SoundCues>(settings_);
-  if (sounds_->LoadSoundCues(programFolder_) == 0) sounds_->SetSoundCueVolume(SOUND_CUE_VOLUME_PERCENT);
   const QString error = SaveSettings(settings_, configFolder_);
   if (!error.isEmpty()) ShowMessageBox(error);
   UpdateInfoLabels();

@@ -7,6 +7,7 @@
 #include "board_pictures.h"
 #include "board_view.h"
 #include "game_view.h"
+#include "helper_side.h"
 #include "main_game.h"
 #include "settings.h"
 
@@ -35,6 +36,8 @@ class SettingsForm;
 class SelectSetupForm;
 class MakeSetupForm;
 class EvalGraphForm;
+class SelectGibForm;
+struct RecordLoad;
 
 // The enabled state of the game commands for one state of the game.
 struct CommandStates {
@@ -106,6 +109,14 @@ class MainForm : public QMainWindow, public GameView {
   std::function<bool(const QString& question)> Confirm;
   std::function<void(int outcomeCode)> ShowOutcomeWindow;
   std::function<void(const QString& text)> ShowMessageBox;
+  // The file dialogs: the chosen name, empty when cancelled.
+  std::function<QString(const QString& folder, const QString& proposed)> GetSaveFileName;
+  std::function<QString(const QString& folder)> GetOpenFileName;
+  // Loads a record file (".pgn" or ".gib") into the replay; false when it
+  // was not loaded (the message was shown, the game is unchanged).
+  bool LoadRecordFile(const QString& fileName);
+  // Saves the game's record; empty on success, else the message shown.
+  QString SaveRecordFile(const QString& fileName);
 
   // GameView.
   void AppendLog(const QString& line) override;
@@ -130,6 +141,16 @@ class MainForm : public QMainWindow, public GameView {
   void ShowMessage(const QString& text) override;
   void After(int ms, std::function<void()> fn) override;
   void EngineMoved() override;
+  void ResetHelperState() override { if (helper_) helper_->ResetHelperState(); }
+  void CancelHelperRequest() override { if (helper_) helper_->CancelHelperRequest(); }
+  void HelperTimerTick() override { if (helper_) helper_->HelperTimerTick(); }
+  void RequestThreats(const QStringList&) override { if (helper_) helper_->RequestThreats(); }
+  void FreezeRecommendation() override { if (helper_) helper_->FreezeRecommendation(); }
+  bool RecommendationFor(int ply, QString& move, int& score, int& depth) override {
+    return helper_ && helper_->RecommendationFor(ply, move, score, depth);
+  }
+  void ShowRecommendation() override { if (helper_) helper_->ShowRecommendation(); }
+  HelperSide* Helper() { return helper_.get(); }
 
  public slots:
   void miSetupClick();
@@ -145,6 +166,8 @@ class MainForm : public QMainWindow, public GameView {
   void miSwitchPlayersClick();
   void miRotate180Click();
   void miEvalGraphClick();
+  void miSavePGNClick();
+  void miLoadPGNClick();
   void miSettingsClick();
   void miAboutClick();
   void miQuitClick();
@@ -183,6 +206,7 @@ class MainForm : public QMainWindow, public GameView {
   BoardPictures pictures_;
   std::unique_ptr<SoundCues> sounds_;
   std::unique_ptr<BestMoveCache> cache_;
+  std::unique_ptr<HelperSide> helper_;
   std::unique_ptr<MainGame> game_;
   std::unique_ptr<PGN> pgn_;
   CommandStates commands_;
@@ -272,6 +296,8 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<SelectSetupForm> fmSelectSetup;
   std::unique_ptr<MakeSetupForm> fmMakeSetup;
   std::unique_ptr<EvalGraphForm> fmEvalGraph;
+  std::unique_ptr<SelectGibForm> fmSelectGib;
+  bool replayIsGib_ = false;
   QPoint graphAnchor_;
 };
 

@@ -3,6 +3,8 @@
 // whole game played with the mouse.
 #include "main_form.h"
 
+#include "connect.h"
+#include "eval_graph_form.h"
 #include "game_over_form.h"
 #include "test_support.h"
 
@@ -240,6 +242,82 @@ TEST_F(MainWindowWithEngine, AWholeGameWithTheMouse) {
   outcomeShot.save(ScreenshotFolder() + "/game_over.png");
   form_->grab().toImage().save(ScreenshotFolder() + "/main_game_end.png");
   EXPECT_TRUE(form_->GameMemoText().contains("[Result \"0-1\"]"));
+}
+
+}  // namespace
+}  // namespace Tovel
+
+namespace Tovel {
+namespace {
+
+// Plays a record's moves on a fresh real engine in force mode; gives the
+// engine's complaints (empty when every move was legal).
+QStringList IllegalMovesOnTheEngine(const PGN& record, const QString& variant) {
+  EngineProcessRef engine;
+  if (!StartEngineProcess(engine, Test::RealEnginePath("corvantis_amd64"))) return {"engine did not start"};
+  QStringList commands = {"xboard", "protover 2", "new", "variant " + variant, "force"};
+  QString rebuilt;
+  bool intermediate = false;
+  if (!ValidateEngineCommand("setboard " + record.Fen, rebuilt, intermediate)) return {"bad FEN " + record.Fen};
+  commands << rebuilt;
+  for (int i = record.FirstPly; i <= record.LastIndex; ++i) commands << "usermove " + record.Moves[i];
+  commands << "ping 9";
+  for (const QString& c : commands) SendEngineLine(engine.get(), c);
+  QString output;
+  WaitUntil([&] {
+    output += QString::fromUtf8(ReadAvailableOutput(engine.get()));
+    return output.contains("pong 9");
+  }, 10000);
+  StopEngineProcess(engine);
+  QStringList complaints;
+  for (const QString& line : output.split('\n'))
+    if (line.startsWith("Illegal move") || line.startsWith("Error")) complaints << line;
+  if (!output.contains("pong 9")) complaints << "no answer";
+  return complaints;
+}
+
+TEST_F(MainWindowWithEngine, SelfPlaySeriesRecordsSaveLoadAndReplayLegally) {
+  Open(0);
+  form_->SeriesFirstDepth = 2;
+  form_->SeriesLastDepth = 2;
+  form_->SeriesSetups = 2;
+  form_->SeriesSends = 6;
+  TempDir records;
+  QStringList saved;
+  form_->OnSeriesGameDone = [&](const Game& game) {
+    EXPECT_GE(game.PlyCount, 6) << "the engine played both sides";
+    if (qEnvironmentVariableIsSet("TOVEL_SHOW_LOG")) std::printf("%s\n", qPrintable(form_->LogText()));
+    const QString name = records.File(QString("series%1.pgn").arg(saved.size() + 1));
+    EXPECT_EQ(form_->SaveRecordFile(name), "");
+    saved << name;
+  };
+  form_->findChild<QPushButton*>("bnAuto")->click();
+  ASSERT_TRUE(form_->SeriesRunning());
+  ASSERT_TRUE(WaitUntil([&] { return !form_->SeriesRunning(); }, 90000)) << saved.size() << " games";
+  ASSERT_EQ(saved.size(), 2);
+
+  // The evaluation graph of the last game, as the person sees it.
+  form_->Action("miEvalGraph")->trigger();
+  QCoreApplication::processEvents();
+  QWidget* graph = form_->EvalGraphWindow();
+  ASSERT_TRUE(graph->isVisible());
+  graph->grab().save(ScreenshotFolder() + "/eval_graph.png");
+
+  for (const QString& name : saved) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(form_->LoadRecordFile(name));
+    const PGN& record = form_->Replay();
+    EXPECT_EQ(form_->Core().CurrentGame().State, GAME_REPLAY);
+    EXPECT_TRUE(record.BasisAfterMove);
+    EXPECT_GE(record.LastIndex, 5);
+    // Step to the end with the replay buttons.
+    auto* next = form_->findChild<QPushButton*>("bnNext");
+    for (int i = 0; i <= record.LastIndex; ++i) next->click();
+    EXPECT_EQ(record.ViewPly, record.LastIndex + 1);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(IllegalMovesOnTheEngine(record, "janggimodern"), QStringList());
+  }
+  form_->grab().save(ScreenshotFolder() + "/main_replay.png");
 }
 
 }  // namespace

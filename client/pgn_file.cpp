@@ -1,1 +1,318 @@
-// placeholder
+#include "pgn_file.h"
+
+#include "main_game.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace Tovel {
+
+namespace {
+
+constexpr const char* LINE_END = "\r\n";
+constexpr const char* BASIS_TAG_LINE = "[TovelEvaluationBasis \"after-move\"]";
+constexpr const char* ENGINE_NAME = "Pellu-Corvantis";
+constexpr const char* RECORD_FOLDER_NAME = "Tovel Janggi";
+
+QString Tr(const char* source) { return QCoreApplication::translate("umain", source); }
+
+QString SiteLine(const QString& hostName) {
+  return QString("[Site \"%1\"]").arg(EscapePgnTagValue(hostName));
+}
+
+QString DateLine(const QDate& date) { return QString("[Date \"%1\"]").arg(date.toString("yyyy.MM.dd")); }
+
+QString JoinFileLines(const QStringList& lines) {
+  QString text;
+  for (const QString& line : lines) text += line + LINE_END;
+  return text;
+}
+
+// What a tag's value becomes in the record. Every value is read unescaped:
+// the writer escapes every value, and values without a backslash or quote
+// (all this client ever wrote unescaped) read the same either way.
+enum class TagKind { PLAIN, PLAYER, RESULT };
+
+struct TagRule {
+  const char* Prefix;
+  QString PGN::*Field;
+  TagKind Kind;
+};
+
+// Tested in this order; the first prefix that matches wins. "[Variant "" does
+// not take "[VariantFamily " lines: the quote is part of the prefix.
+const TagRule TAG_RULES[] = {
+    {"[Event \"", &PGN::Event, TagKind::PLAIN},
+    {"[Site \"", &PGN::Site, TagKind::PLAIN},
+    {"[Date \"", &PGN::Date, TagKind::PLAIN},
+    {"[Round \"", &PGN::Round, TagKind::PLAIN},
+    {"[White \"", &PGN::White, TagKind::PLAYER},
+    {"[Black \"", &PGN::Black, TagKind::PLAYER},
+    {"[Result \"", &PGN::Result, TagKind::RESULT},
+    {"[Variant \"", &PGN::Variant, TagKind::PLAIN},
+    {"[VariantFamily \"", &PGN::VariantFamily, TagKind::PLAIN},
+    {"[FEN \"", &PGN::Fen, TagKind::PLAIN},
+};
+
+// The value of a tag line after its prefix. It ends at the first "]" after a
+// quote that no backslash escapes, since a name written escaped may itself
+// hold a quote and a bracket; a line without such an end (a raw value ending
+// in a backslash) ends at its first "]" after a quote, and one without that
+// has an empty value.
+QString TagValue(const QString& line, qsizetype start) {
+  for (qsizetype i = start; i + 1 < line.size(); ++i) {
+    if (line[i] == u'\\') {
+      ++i;
+    } else if (line[i] == u'"' && line[i + 1] == u']') {
+      return line.mid(start, i - start);
+    }
+  }
+  const qsizetype end = line.indexOf(QStringLiteral("\"]"), start);
+  return end < 0 ? QString() : line.mid(start, end - start);
+}
+
+const QRegularExpression& MoveLinePattern() {
+  static const QRegularExpression pattern(QStringLiteral("([0-9]+)\\.(\\s+([a-i][0-9][a-i][0-9]|@@@@))+"));
+  return pattern;
+}
+
+const QRegularExpression& MovePattern() {
+  static const QRegularExpression pattern(QStringLiteral("[a-i][0-9][a-i][0-9]|@@@@"));
+  return pattern;
+}
+
+bool ReadTagLine(const QString& line, PGN& out) {
+  for (const TagRule& rule : TAG_RULES) {
+    const QLatin1String prefix(rule.Prefix);
+    if (!line.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    const QString value = UnescapePgnTagValue(TagValue(line, prefix.size()));
+    switch (rule.Kind) {
+      case TagKind::PLAIN: out.*rule.Field = value; break;
+      case TagKind::PLAYER:
+        // The engine's name carries its build date; every build is one player.
+        out.*rule.Field = value.startsWith(QLatin1String(ENGINE_NAME), Qt::CaseInsensitive)
+                              ? QString::fromLatin1(ENGINE_NAME)
+                              : value;
+        break;
+      case TagKind::RESULT: out.*rule.Field = ResultTextOf(value); break;
+    }
+    return true;
+  }
+  return false;
+}
+
+RecordLoad Failure(RecordLoad report, const QString& message) {
+  report.Ok = false;
+  report.Log << Tr("Loading failure.");
+  report.Message = message;
+  return report;
+}
+
+}  // namespace
+
+QStringList RecordTextLines(const QString& text) {
+  static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = text.split(lineEnds);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+QString RecordingPgnText(const QString& recordText, bool unfinished, const QString& hostName, const QDate& date) {
+  QStringList lines;
+  if (unfinished) lines << "[Result \"*\"]";
+  lines << "[VariantFamily \"janggi\"]" << "[Event \"Tovel Janggi Game\"]" << "[Round \"-\"]" << SiteLine(hostName)
+        << DateLine(date);
+  lines << RecordTextLines(recordText);
+  return JoinFileLines(lines);
+}
+
+QString MemoPgnText(const QString& memoText, const QString& hostName, const QDate& date) {
+  static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+  // Every memo line counts, an empty last one too: it is the memo as shown.
+  const QStringList memo = memoText.split(lineEnds);
+  const auto memoLine = [&memo](qsizetype i) { return i < memo.size() ? QStringList{memo[i]} : QStringList{}; };
+  QStringList lines;
+  lines << "[Event \"Tovel Janggi Game\"]" << SiteLine(hostName) << DateLine(date) << "[Round \"-\"]";
+  lines << memoLine(0) << memoLine(1);
+  // A finished game's memo ends with an empty line and the result line.
+  const bool finished = memo.size() >= 5 && memo.last().startsWith(QLatin1String("[Result"), Qt::CaseInsensitive);
+  lines << (finished ? memo.last() : QString("[Result \"*\"]"));
+  lines << memoLine(2) << "[VariantFamily \"janggi\"]";
+  const qsizetype end = finished ? memo.size() - 2 : memo.size();
+  for (qsizetype i = 3; i < end; ++i) lines << memo[i];
+  return JoinFileLines(lines);
+}
+
+QString PgnFileText(const MainGame& game, const QString& hostName, const QDate& date) {
+  const Game& g = game.CurrentGame();
+  if (g.Recording) return RecordingPgnText(game.BuildRecordText(g.PlyCount), g.ResultLine.isEmpty(), hostName, date);
+  return MemoPgnText(game.GameMemo, hostName, date);
+}
+
+QString WritePgnFile(const QString& fileName, const QString& text) {
+  // QSaveFile writes a temporary file beside the target and renames it over
+  // the target only once everything is written. Unbuffered, because a
+  // buffered save file takes a short write at commit (a full disk, a file
+  // size limit) for success; written directly, every short write shows.
+  QSaveFile file(fileName);
+  file.setDirectWriteFallback(false);
+  const auto error = [&file, &fileName]() {
+    return Tr("Unable to write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+  };
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return error();
+  const QByteArray bytes = text.toUtf8();
+  for (qsizetype done = 0; done < bytes.size();) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) {
+      const QString message = error();
+      file.cancelWriting();
+      return message;
+    }
+    done += n;
+  }
+  if (!file.commit()) return error();
+  return QString();
+}
+
+QString WritePgnFile(const MainGame& game, const QString& fileName) {
+  return WritePgnFile(fileName, PgnFileText(game, QSysInfo::machineHostName(), QDate::currentDate()));
+}
+
+QString RecordFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+      .filePath(QLatin1String(RECORD_FOLDER_NAME));
+}
+
+QString ProposedPgnFileName(const QDateTime& now) {
+  return QString("Tovel_%1.pgn").arg(now.toString("yyyyMMdd_HHmm"));
+}
+
+QString RecordOpenFolder(const QString& programFolder) {
+  const QString records = RecordFolder();
+  if (QFileInfo(records).isDir()) return records;
+  return QDir(programFolder).filePath(QStringLiteral("samples"));
+}
+
+void ClearRecord(PGN& record) {
+  record.BasisAfterMove = false;
+  for (QString* tag : {&record.Event, &record.Site, &record.Date, &record.Round, &record.White, &record.Black,
+                       &record.Result, &record.Variant, &record.VariantFamily, &record.Fen})
+    tag->clear();
+  record.FirstPly = 0;
+  record.ViewPly = 0;
+  record.LastIndex = -1;
+  for (Board& board : record.Boards)
+    for (auto& row : board) row.fill(NO_PIECE);
+  for (QString& move : record.Moves) move.clear();
+  record.Evals.fill(MoveEval{});
+}
+
+RecordLoad ReadPgnText(const QString& text, PGN& out) {
+  ClearRecord(out);
+  RecordLoad report;
+  report.Log << Tr("Loading...");
+
+  const QStringList lines = RecordTextLines(text);
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    const QString line = lines[n].trimmed();
+    if (line.isEmpty()) continue;
+    if (line.compare(QLatin1String(BASIS_TAG_LINE), Qt::CaseInsensitive) == 0) {
+      out.BasisAfterMove = true;
+    } else if (ReadTagLine(line, out)) {
+    } else if (line.startsWith(u'[')) {
+      // A tag this client does not keep.
+    } else if (MoveLinePattern().match(line).hasMatch()) {
+      // Cut at every single blank, so two blanks give an empty token; the
+      // first token is the move number.
+      const QStringList tokens = line.split(u' ');
+      for (qsizetype t = 1; t < tokens.size(); ++t) {
+        const QString& token = tokens[t];
+        const QRegularExpressionMatch move = MovePattern().match(token);
+        if (move.hasMatch()) {
+          if (out.LastIndex >= MAX_PLIES - 1) return Failure(report, Tr("Loading failure."));
+          ++out.LastIndex;
+          // The move itself: a token such as "(b0c2)" must not shift the squares.
+          out.Moves[out.LastIndex] = move.captured(0);
+          continue;
+        }
+        MoveEval eval;
+        if (out.LastIndex >= 0 && ParseEvalComment(token, eval))
+          out.Evals[out.LastIndex] = eval;
+        else
+          report.Log << "unknown move or score :" + token;
+      }
+    } else {
+      report.Log << QString("unknown line %1 : %2").arg(n + 1).arg(line);
+    }
+  }
+
+  report.Log << "Event: " + out.Event << "Site: " + out.Site << "Date: " + out.Date << "Round: " + out.Round
+             << "White: " + out.White << "Black: " + out.Black << "Result: " + out.Result
+             << "Variant: " + out.Variant << "VariantFamily: " + out.VariantFamily << "FEN : " + out.Fen;
+
+  FenPosition start;
+  if (!ParseFen(out.Fen, start)) return Failure(report, Tr("Loading failure."));
+
+  if (!start.ChoToMove) {
+    // Han moves first: ply 0 is Cho's pass, which the record may leave out.
+    if (out.LastIndex < 0 || out.Moves[0] != QLatin1String(PASS_MOVE)) {
+      if (out.LastIndex >= MAX_PLIES - 1) return Failure(report, Tr("Loading failure."));
+      const int32_t count = out.LastIndex + 1;
+      std::move_backward(out.Moves.begin(), out.Moves.begin() + count, out.Moves.begin() + count + 1);
+      std::move_backward(out.Evals.begin(), out.Evals.begin() + count, out.Evals.begin() + count + 1);
+      out.Moves[0] = PASS_MOVE;
+      ++out.LastIndex;
+    }
+    out.Evals[0] = MoveEval{};
+    out.FirstPly = 1;
+    report.Log << Tr("The first passmove is ignored");
+  }
+
+  report.Log << Tr("Reading %1 moves").arg(out.LastIndex - out.FirstPly + 1);
+  // Board 0 too: replay may step back to the pass before the first ply.
+  out.Boards[0] = start.Board;
+  out.Boards[out.FirstPly] = start.Board;
+  for (int32_t i = out.FirstPly; i <= out.LastIndex; ++i) {
+    if (!IsRecordMoveValid(out.Boards[i], i % 2 == 0 ? 1 : 0, out.Moves[i])) {
+      report.Log << Tr("illegal move #%1 %2").arg(i + 1).arg(out.Moves[i]);
+      return Failure(report, Tr("Loading failure due to an illegal move #%1 %2.").arg(i + 1).arg(out.Moves[i]));
+    }
+    out.Boards[i + 1] = BoardAfterMove(out.Boards[i], out.Moves[i]);
+  }
+  out.ViewPly = out.FirstPly;
+
+  report.Log << Tr("Loading done.");
+  report.Ok = true;
+  report.MemoText = RemoveBasisTagLines(text);
+  return report;
+}
+
+RecordLoad LoadPgnFile(const QString& fileName, PGN& out) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    RecordLoad report;
+    report.Message =
+        Tr("Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+    return report;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    RecordLoad report;
+    report.Message =
+        Tr("Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+    return report;
+  }
+  QString text = QString::fromUtf8(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  return ReadPgnText(text, out);
+}
+
+}  // namespace Tovel

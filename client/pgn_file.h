@@ -1,1 +1,78 @@
+// Game records as PGN files: the file text of the game being played (from
+// the record while it is kept, from the game memo when it is not), writing it
+// without ever destroying an earlier file, and reading a PGN text into a
+// replay record with every move checked for plausibility. Nothing here
+// touches a window: the main window shows what a load reports.
 #pragma once
+
+#include "common.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace Tovel {
+
+class MainGame;
+
+// What reading a record file reports. The record a loader fills is the
+// caller's scratch record: the caller takes it over only when Ok, so a failed
+// or cancelled load never changes the game on show.
+struct RecordLoad {
+  bool Ok = false;
+  bool Cancelled = false;  // the game picker was closed without a choice
+  bool IsGib = false;
+  // Lines for the protocol log, which is cleared first when there are any.
+  QStringList Log;
+  // On failure: the one message to show (title "Tovel Janggi"); empty when
+  // there is nothing to show (a cancelled picker).
+  QString Message;
+  // On success: the game memo's text (without the evaluation-basis line).
+  QString MemoText;
+};
+
+// A text cut into lines at CR LF, LF or CR; a final line end adds no empty
+// line.
+QStringList RecordTextLines(const QString& text);
+
+// The PGN file text while the record is kept: the fixed tags, the Site and
+// Date tags and the record text of all plies (recordText), with "[Result "*"]"
+// first while the game is unfinished. CR LF after every line.
+QString RecordingPgnText(const QString& recordText, bool unfinished, const QString& hostName, const QDate& date);
+// The PGN file text of an analysis begun from an idle board: the game memo's
+// lines (memoText) reordered behind the fixed tags, the result line moved up
+// behind the Black line; no evaluation-basis line.
+QString MemoPgnText(const QString& memoText, const QString& hostName, const QDate& date);
+// The file text of the game as it stands: RecordingPgnText of its whole
+// record while Recording, else MemoPgnText of its memo.
+QString PgnFileText(const MainGame& game, const QString& hostName, const QDate& date);
+
+// Writes text (UTF-8) to a temporary file in the target's folder and renames
+// it over fileName, so a failed save leaves any earlier file whole. Gives an
+// error text, empty on success.
+QString WritePgnFile(const QString& fileName, const QString& text);
+// Writes the game's file text with this machine's host name and today's date.
+QString WritePgnFile(const MainGame& game, const QString& fileName);
+
+// The "Tovel Janggi" folder in the user's documents folder (not created).
+QString RecordFolder();
+// The proposed save name "Tovel_YYYYMMDD_HHNN.pgn".
+QString ProposedPgnFileName(const QDateTime& now);
+// The open dialog's first folder: the record folder when it exists, else
+// the "samples" folder in programFolder.
+QString RecordOpenFolder(const QString& programFolder);
+
+// Empties a record in place, as a fresh one (it is too large to be built as
+// a temporary on the stack).
+void ClearRecord(PGN& record);
+
+// Reads a PGN text into out (reset first): tags, the basis tag, move lines
+// with their evaluation comments, Cho's opening pass for a record in which
+// Han moves first, then every move checked against the boards.
+RecordLoad ReadPgnText(const QString& text, PGN& out);
+// Reads the file (UTF-8) and then as ReadPgnText; a file that cannot be read
+// gives its error and no log lines.
+RecordLoad LoadPgnFile(const QString& fileName, PGN& out);
+
+}  // namespace Tovel

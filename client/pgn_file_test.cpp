@@ -1,1 +1,402 @@
+// PGN records: the file text of a played game and of an analysis memo, saving
+// without losing an earlier file, and reading records back with their
+// moves, evaluations, tags, Cho's opening pass and every malformed case.
+#include "pgn_file.h"
+
+#include "main_game.h"
+#include "recording_view.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+
+namespace Tovel {
+namespace {
+
+using Test::RecordingView;
+using Test::TempDir;
+using Test::WriteTextFile;
+
+const QString kSamples = QStringLiteral(TOVEL_SOURCE_DIR "/../data/samples");
+const QString kHanFirstFen = "reha1aher/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b 0 1";
+const QDate kDate(2025, 3, 4);
+
+std::unique_ptr<PGN> NewRecord() { return std::make_unique<PGN>(); }
+
+// A PGN text of the given header and move lines, CR LF apart.
+QString PgnText(const QString& fen, const QStringList& moveLines, const QStringList& extraTags = {}) {
+  QStringList lines = extraTags;
+  lines << QString("[FEN \"%1\"]").arg(fen) << QString() << moveLines;
+  return lines.join("\r\n") + "\r\n";
+}
+
+// A game recorded while played, as the new-game sequence and Begin leave it.
+class RecordedGame {
+ public:
+  RecordedGame(const QString& fen, const QString& white, const QString& black) : game(std::make_unique<MainGame>(&view)) {
+    Game& g = game->Game_;
+    FenPosition start;
+    EXPECT_TRUE(ParseFen(fen, start));
+    g.Boards[0] = start.Board;
+    g.Recording = true;
+    g.HeaderText = QString("[White \"%1\"] {plays Cho}\r\n[Black \"%2\"] {plays Han}\r\n[Variant \"janggicasual\"]\r\n"
+                           "[FEN \"%3\"]\r\n[TovelEvaluationBasis \"after-move\"]\r\n")
+                       .arg(EscapePgnTagValue(white), EscapePgnTagValue(black), EscapePgnTagValue(fen));
+    if (!start.ChoToMove) {
+      g.FirstPly = g.ViewPly = g.PlyCount = 1;
+      g.Moves[1] = PASS_MOVE;
+      g.Boards[1] = g.Boards[0];
+    }
+  }
+  void Play(const QString& move) {
+    Game& g = game->Game_;
+    g.Boards[g.ViewPly + 1] = BoardAfterMove(g.Boards[g.ViewPly], move);
+    game->RecordMove(move);
+  }
+  RecordingView view;
+  std::unique_ptr<MainGame> game;
+};
+
+TEST(PgnFileText, WhileRecordingTheTagsComeFirstInTheirOrder) {
+  RecordedGame rec(STANDARD_START_FEN, "Kim", "Pellu-Corvantis 261226");
+  rec.Play("b0c2");
+  rec.Play("h9g7");
+  rec.game->StoreMoveEval(1, MoveEval{true, -8, 15, EVAL_ORIGIN_ENGINE_REPLY});
+  const QString unfinished = PgnFileText(*rec.game, "host", kDate);
+  EXPECT_EQ(unfinished,
+            "[Result \"*\"]\r\n[VariantFamily \"janggi\"]\r\n[Event \"Tovel Janggi Game\"]\r\n[Round \"-\"]\r\n"
+            "[Site \"host\"]\r\n[Date \"2025.03.04\"]\r\n"
+            "[White \"Kim\"] {plays Cho}\r\n[Black \"Pellu-Corvantis 261226\"] {plays Han}\r\n"
+            "[Variant \"janggicasual\"]\r\n[FEN \"" + QString(STANDARD_START_FEN) + "\"]\r\n"
+            "[TovelEvaluationBasis \"after-move\"]\r\n\r\n1. b0c2 h9g7 {-0.08/15}\r\n");
+  // Once over, the result closes the record and no "*" tag opens it.
+  rec.game->Game_.ResultLine = "[Result \"1-0\"] {White wins}";
+  const QString finished = PgnFileText(*rec.game, "host", kDate);
+  EXPECT_TRUE(finished.startsWith("[VariantFamily \"janggi\"]\r\n"));
+  EXPECT_TRUE(finished.endsWith("1. b0c2 h9g7 {-0.08/15}\r\n\r\n[Result \"1-0\"] {White wins}\r\n"));
+}
+
+TEST(PgnFileText, AnalysisMemoMovesTheResultUpAndHasNoBasisLine) {
+  const QString header =
+      "[White \"Kim\"] {plays Cho}\r\n[Black \"Pellu-Corvantis\"] {plays Han}\r\n[Variant \"janggi\"]\r\n"
+      "[FEN \"" + QString(STANDARD_START_FEN) + "\"]\r\n\r\n1. b0c2 {+0.30/8} h9g7";
+  const QString tail = "\r\n[Variant \"janggi\"]\r\n[VariantFamily \"janggi\"]\r\n[FEN \"" + QString(STANDARD_START_FEN) +
+                       "\"]\r\n\r\n1. b0c2 {+0.30/8} h9g7\r\n";
+  const QString tags = "[Event \"Tovel Janggi Game\"]\r\n[Site \"a\\\"b\"]\r\n[Date \"2025.03.04\"]\r\n[Round \"-\"]\r\n"
+                       "[White \"Kim\"] {plays Cho}\r\n[Black \"Pellu-Corvantis\"] {plays Han}\r\n";
+  EXPECT_EQ(MemoPgnText(header, "a\"b", kDate), tags + "[Result \"*\"]" + tail);
+  EXPECT_EQ(MemoPgnText(header + "\r\n\r\n[result \"0-1\"] {Black wins}", "a\"b", kDate),
+            tags + "[result \"0-1\"] {Black wins}" + tail);
+  // A memo of a few lines only gives what it has.
+  EXPECT_EQ(MemoPgnText("[White \"x\"]", "h", kDate).count("\r\n"), 7);
+}
+
+// Saved and read back: moves, scores and depths (the origin is not kept), the
+// basis tag, escaped names, the engine's name without its date, the result.
+TEST(PgnRoundTrip, PlayedGameComesBackWhole) {
+  TempDir dir;
+  const QString white = "Kim \"Chariot\" \\ Park\"]x";
+  RecordedGame rec(STANDARD_START_FEN, white, "pellu-corvantis 261226");
+  const QStringList moves = {"b0c2", "h9g7", "i3h3", "e8e9", "b2e2", "f9e8"};
+  for (const QString& m : moves) rec.Play(m);
+  const MoveEval evals[] = {{true, 30, 8, EVAL_ORIGIN_CACHE}, {true, -100003, 21, EVAL_ORIGIN_ENGINE_REPLY},
+                            {true, 100001, 1, EVAL_ORIGIN_HELPER_RECOMMENDATION}, {}, {true, 0, 3, 0}, {true, -45, 2, 0}};
+  for (int i = 0; i < 6; ++i)
+    if (evals[i].Present) rec.game->StoreMoveEval(i, evals[i]);
+  rec.game->Game_.ResultLine = "[Result \"1-0\"] {White wins}";
+
+  const QString file = dir.File("game.pgn");
+  ASSERT_EQ(WritePgnFile(file, PgnFileText(*rec.game, "my\"host\\", kDate)), "");
+  auto pgn = NewRecord();
+  const RecordLoad load = LoadPgnFile(file, *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString();
+  EXPECT_EQ(load.Log.first(), "Loading...");
+  EXPECT_EQ(load.Log.last(), "Loading done.");
+  EXPECT_TRUE(load.Message.isEmpty());
+  EXPECT_TRUE(pgn->BasisAfterMove);
+  EXPECT_EQ(pgn->LastIndex, 5);
+  EXPECT_EQ(pgn->FirstPly, 0);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(pgn->Moves[i], moves[i]);
+    EXPECT_EQ(pgn->Evals[i].Present, evals[i].Present) << i;
+    EXPECT_EQ(pgn->Evals[i].Score, evals[i].Score) << i;
+    EXPECT_EQ(pgn->Evals[i].Depth, evals[i].Depth) << i;
+    EXPECT_EQ(pgn->Evals[i].Origin, EVAL_ORIGIN_NONE) << i;
+    EXPECT_EQ(pgn->Boards[i + 1], rec.game->Game_.Boards[i + 1]) << i;
+  }
+  EXPECT_EQ(pgn->White, white);
+  EXPECT_EQ(pgn->Black, "Pellu-Corvantis");
+  EXPECT_EQ(pgn->Site, "my\"host\\");
+  EXPECT_EQ(pgn->Result, "Cho won");
+  EXPECT_EQ(pgn->Date, "2025.03.04");
+  EXPECT_EQ(pgn->Variant, "janggicasual");
+  EXPECT_EQ(pgn->VariantFamily, "janggi");
+  EXPECT_EQ(pgn->Fen, STANDARD_START_FEN);
+  // The memo shows the file without the basis line.
+  EXPECT_FALSE(load.MemoText.contains("TovelEvaluationBasis"));
+  EXPECT_TRUE(load.MemoText.contains("[Result \"1-0\"] {White wins}"));
+}
+
+TEST(PgnRoundTrip, HanFirstGameKeepsThePassAndBoardZero) {
+  RecordedGame rec(kHanFirstFen, "Kim", "Pellu-Corvantis");
+  rec.Play("g9f7");
+  rec.Play("i3h3");
+  rec.game->StoreMoveEval(1, MoveEval{true, 75, 5, EVAL_ORIGIN_ENGINE_REPLY});
+  const QString text = PgnFileText(*rec.game, "h", kDate);
+  EXPECT_TRUE(text.contains("\r\n1. @@@@ g9f7 {+0.75/5}\r\n2. i3h3\r\n")) << text.toStdString();
+
+  auto pgn = NewRecord();
+  const RecordLoad load = ReadPgnText(text, *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString();
+  EXPECT_TRUE(load.Log.contains("The first passmove is ignored"));
+  EXPECT_TRUE(load.Log.contains("Reading 2 moves"));
+  EXPECT_EQ(pgn->FirstPly, 1);
+  EXPECT_EQ(pgn->ViewPly, 1);
+  EXPECT_EQ(pgn->LastIndex, 2);
+  EXPECT_EQ(pgn->Moves[0], PASS_MOVE);
+  EXPECT_FALSE(pgn->Evals[0].Present);
+  EXPECT_EQ(pgn->Evals[1].Score, 75);
+  FenPosition start;
+  ASSERT_TRUE(ParseFen(kHanFirstFen, start));
+  EXPECT_EQ(pgn->Boards[0], start.Board);
+  EXPECT_EQ(pgn->Boards[1], start.Board);
+  EXPECT_EQ(pgn->Boards[3], rec.game->Game_.Boards[3]);
+}
+
+TEST(PgnReader, HanFirstRecordWithoutThePassGetsOneInserted) {
+  auto pgn = NewRecord();
+  const RecordLoad load = ReadPgnText(PgnText(kHanFirstFen, {"1. g9f7 {+0.75/5} i3h3 {-0.72/5}"}), *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString();
+  EXPECT_EQ(pgn->LastIndex, 2);
+  EXPECT_EQ(pgn->Moves[0], PASS_MOVE);
+  EXPECT_EQ(pgn->Moves[1], "g9f7");
+  EXPECT_EQ(pgn->Moves[2], "i3h3");
+  EXPECT_FALSE(pgn->Evals[0].Present);
+  EXPECT_EQ(pgn->Evals[1].Score, 75);
+  EXPECT_EQ(pgn->Evals[2].Score, -72);
+  EXPECT_FALSE(pgn->BasisAfterMove);
+}
+
+// Chariots going back and forth, each side its own: every move is
+// plausible, so only the count decides.
+QString ShuttleRecord(const QString& fen, int moves, bool hanFirst) {
+  QStringList lines;
+  QString line;
+  int choMoves = 0, hanMoves = 0;
+  for (int n = 0, ply = hanFirst ? 1 : 0; n < moves; ++n, ++ply) {
+    if (ply % 2 == 0) {
+      if (!line.isEmpty()) lines << line;
+      line = QString("%1.").arg(ply / 2 + 1);
+      line += (choMoves++ % 2 == 0) ? " a0a1" : " a1a0";
+    } else {
+      if (line.isEmpty()) line = "1.";
+      line += (hanMoves++ % 2 == 0) ? " a9a8" : " a8a9";
+    }
+  }
+  lines << line;
+  return PgnText(fen, lines);
+}
+
+TEST(PgnReader, AThousandMovesLoadAndOneMoreFails) {
+  const QString choFen = "r3k4/9/9/9/9/9/9/9/9/R3K4 w 0 1";
+  const QString hanFen = "r3k4/9/9/9/9/9/9/9/9/R3K4 b 0 1";
+  struct Case {
+    QString Fen;
+    int Moves;
+    bool HanFirst;
+    bool Ok;
+  } cases[] = {{choFen, 1000, false, true}, {choFen, 1001, false, false},
+               // The inserted opening pass counts.
+               {hanFen, 999, true, true}, {hanFen, 1000, true, false}};
+  for (const Case& c : cases) {
+    auto pgn = NewRecord();
+    const RecordLoad load = ReadPgnText(ShuttleRecord(c.Fen, c.Moves, c.HanFirst), *pgn);
+    EXPECT_EQ(load.Ok, c.Ok) << c.Moves << " " << load.Log.join("\n").toStdString();
+    if (c.Ok) {
+      EXPECT_EQ(pgn->LastIndex, MAX_PLIES - 1);
+      // The last board is filled: Han's chariot is home after an even count.
+      EXPECT_EQ(pgn->Boards[MAX_PLIES][0][1], HAN_CHARIOT);
+    } else {
+      EXPECT_EQ(load.Message, "Loading failure.");
+      EXPECT_EQ(load.Log.last(), "Loading failure.");
+    }
+  }
+}
+
+TEST(PgnReader, TokensCommentsAndLinesItDoesNotKnow) {
+  auto pgn = NewRecord();
+  const RecordLoad load = ReadPgnText(
+      PgnText(STANDARD_START_FEN,
+              {"x {+0.10/3} 1. b0c2 {1,50/12}  (h9g7) {good move}", "2.\ti3h3\te8e9", "hello there",
+               "2. i3h3 {-m4/30} e8e9 {+0.00/1}x"},
+              {"[Opening \"x\"]", "[Result \"*\"]"}),
+      *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString();
+  // The match is stored, not the token around it.
+  ASSERT_EQ(pgn->LastIndex, 3);
+  EXPECT_EQ(pgn->Moves[0], "b0c2");
+  EXPECT_EQ(pgn->Moves[1], "h9g7");
+  EXPECT_EQ(pgn->Moves[2], "i3h3");
+  EXPECT_EQ(pgn->Moves[3], "e8e9");
+  EXPECT_EQ(pgn->Evals[0], (MoveEval{true, 150, 12, EVAL_ORIGIN_NONE}));
+  EXPECT_FALSE(pgn->Evals[1].Present);
+  EXPECT_EQ(pgn->Evals[2].Score, -100004);
+  EXPECT_FALSE(pgn->Evals[3].Present);
+  EXPECT_EQ(pgn->Result, "Unfinished");
+  // A comment before the first move, an empty token between two blanks, the
+  // words of a comment and a line cut at tabs, which reads as no moves.
+  for (const char* line : {"unknown move or score :{+0.10/3}", "unknown move or score :1.", "unknown move or score :",
+                           "unknown move or score :{good",
+                           "unknown move or score :move}", "unknown line 7 : hello there"})
+    EXPECT_TRUE(load.Log.contains(line)) << line << "\n" << load.Log.join("\n").toStdString();
+  EXPECT_TRUE(load.Log.contains("FEN : " + QString(STANDARD_START_FEN)));
+}
+
+TEST(PgnReader, FailuresGiveOneMessage) {
+  struct Case {
+    QString Text;
+    QString Message;
+    QString LastLog;
+  } cases[] = {
+      // From an empty square.
+      {PgnText(STANDARD_START_FEN, {"1. b0c2 h9g7 2. b0a2"}), "Loading failure due to an illegal move #3 b0a2.",
+       "Loading failure."},
+      // Capturing the king.
+      {PgnText("4k4/9/9/9/4R4/9/9/9/9/4K4 w 0 1", {"1. e5e9"}), "Loading failure due to an illegal move #1 e5e9.",
+       "Loading failure."},
+      {"[Event \"x\"]\r\n\r\n1. b0c2\r\n", "Loading failure.", "Loading failure."},
+      {PgnText("rhea1aehr/4k4 w 0 1", {"1. b0c2"}), "Loading failure.", "Loading failure."},
+      {QString(), "Loading failure.", "Loading failure."},
+  };
+  for (const Case& c : cases) {
+    auto pgn = NewRecord();
+    const RecordLoad load = ReadPgnText(c.Text, *pgn);
+    EXPECT_FALSE(load.Ok);
+    EXPECT_EQ(load.Message, c.Message);
+    EXPECT_EQ(load.Log.last(), c.LastLog);
+  }
+  auto pgn = NewRecord();
+  const RecordLoad illegal = ReadPgnText(PgnText(STANDARD_START_FEN, {"1. b0c2 h9g7 2. b0a2"}), *pgn);
+  EXPECT_TRUE(illegal.Log.contains("illegal move #3 b0a2"));
+}
+
+TEST(PgnReader, TagsAreReadByPrefixIgnoringCase) {
+  auto pgn = NewRecord();
+  const RecordLoad load = ReadPgnText(
+      PgnText(STANDARD_START_FEN, {"1. b0c2"},
+              {"  [event \"E\"]  ", "[SITE \"S\"] trailing", "[Date \"D\"", "[Round \"R\"]", "[White \"W\"] {plays Cho}",
+               "[Black \"B\\\\\"]", "[Variant \"janggimodern\"]", "[VariantFamily \"janggi\"]",
+               "[tovelevaluationbasis \"AFTER-MOVE\"]", "[Result \"0-1\"] {Black wins}"}),
+      *pgn);
+  ASSERT_TRUE(load.Ok);
+  EXPECT_EQ(pgn->Event, "E");
+  EXPECT_EQ(pgn->Site, "S");
+  EXPECT_EQ(pgn->Date, "");  // no closing quote and bracket
+  EXPECT_EQ(pgn->Round, "R");
+  EXPECT_EQ(pgn->White, "W");
+  EXPECT_EQ(pgn->Black, "B\\");
+  EXPECT_EQ(pgn->Variant, "janggimodern");
+  EXPECT_EQ(pgn->VariantFamily, "janggi");
+  EXPECT_EQ(pgn->Result, "Han won");
+  EXPECT_TRUE(pgn->BasisAfterMove);
+}
+
+TEST(PgnSamples, BothSamplesLoadIntoOneRecord) {
+  auto pgn = NewRecord();
+  RecordLoad load = LoadPgnFile(kSamples + "/tovel_sample_han_first.pgn", *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString();
+  EXPECT_EQ(pgn->FirstPly, 1);
+  EXPECT_EQ(pgn->LastIndex, 15);
+  EXPECT_EQ(pgn->Result, "Han won");
+  EXPECT_FALSE(pgn->BasisAfterMove);
+
+  // Nothing of the first record stays.
+  load = LoadPgnFile(kSamples + "/tovel_sample_game.pgn", *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString();
+  EXPECT_EQ(pgn->FirstPly, 0);
+  EXPECT_EQ(pgn->LastIndex, 19);
+  EXPECT_EQ(pgn->White, "Kim \"Chariot\" Park");
+  EXPECT_EQ(pgn->Result, "Unfinished");
+  EXPECT_TRUE(pgn->BasisAfterMove);
+}
+
+TEST(PgnFiles, MissingFileGivesItsErrorAndNoLog) {
+  TempDir dir;
+  auto pgn = NewRecord();
+  const RecordLoad load = LoadPgnFile(dir.File("none.pgn"), *pgn);
+  EXPECT_FALSE(load.Ok);
+  EXPECT_TRUE(load.Log.isEmpty());
+  EXPECT_TRUE(load.Message.contains("none.pgn")) << load.Message.toStdString();
+}
+
+TEST(PgnFiles, ByteOrderMarkIsSkipped) {
+  TempDir dir;
+  const QString file = dir.File("bom.pgn");
+  ASSERT_TRUE(WriteTextFile(file, QChar(0xFEFF) + QString("[Event \"E\"]\r\n") +
+                                      PgnText(STANDARD_START_FEN, {"1. b0c2"})));
+  auto pgn = NewRecord();
+  ASSERT_TRUE(LoadPgnFile(file, *pgn).Ok);
+  EXPECT_EQ(pgn->Event, "E");
+}
+
+TEST(PgnFiles, SaveReplacesAnEarlierFile) {
+  TempDir dir;
+  const QString file = dir.File("game.pgn");
+  ASSERT_TRUE(WriteTextFile(file, "old"));
+  EXPECT_EQ(WritePgnFile(file, "new\r\n"), "");
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), "new\r\n");
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"game.pgn"});
+}
+
+// The file-size limit makes the write fail half-way, even for root.
+TEST(PgnFiles, FailedSaveLeavesTheEarlierFileWhole) {
+  TempDir dir;
+  const QString file = dir.File("game.pgn");
+  const QByteArray old = "[Event \"old\"]\r\n";
+  ASSERT_TRUE(WriteTextFile(file, QString::fromLatin1(old)));
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const QString error = WritePgnFile(file, QString(4096, u'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.contains("game.pgn")) << error.toStdString();
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), old);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"game.pgn"});
+}
+
+TEST(PgnFiles, SaveIntoAMissingFolderFails) {
+  TempDir dir;
+  EXPECT_FALSE(WritePgnFile(dir.File("no/such/game.pgn"), "x").isEmpty());
+}
+
+TEST(PgnFiles, NamesAndFolders) {
+  EXPECT_EQ(ProposedPgnFileName(QDateTime(QDate(2025, 1, 2), QTime(3, 4))), "Tovel_20250102_0304.pgn");
+  EXPECT_TRUE(RecordFolder().endsWith("/Tovel Janggi"));
+  TempDir dir;
+  if (!QFileInfo(RecordFolder()).isDir()) {
+    EXPECT_EQ(RecordOpenFolder(dir.Path()), dir.Path() + "/samples");
+  }
+}
+
+}  // namespace
+}  // namespace Tovel

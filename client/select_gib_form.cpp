@@ -1,1 +1,115 @@
-// placeholder
+#include "select_gib_form.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace Tovel {
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 756;
+constexpr int WINDOW_HEIGHT = 464;
+
+enum Column { COL_NO, COL_CHO, COL_HAN, COL_CHO_SETUP, COL_HAN_SETUP, COL_TIME, COL_MOVES, COL_RESULT, COL_DATE,
+              COL_EVENT, COLUMN_COUNT };
+constexpr int COLUMN_WIDTHS[COLUMN_COUNT] = {30, 120, 120, 60, 60, 45, 45, 85, 95, 120};
+
+QString Tr(const char* source) { return QCoreApplication::translate("uselectgib", source); }
+
+}  // namespace
+
+SelectGibForm::SelectGibForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmSelectGib"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+  ShowMessage = [this](const QString& text) { QMessageBox::information(this, Tr("Tovel Janggi"), text); };
+
+  sgGames = new QTableWidget(0, COLUMN_COUNT, this);
+  sgGames->setObjectName(QStringLiteral("sgGames"));
+  sgGames->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sgGames->setSelectionMode(QAbstractItemView::SingleSelection);
+  sgGames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgGames->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  sgGames->verticalHeader()->hide();
+  sgGames->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  for (int c = 0; c < COLUMN_COUNT; ++c) sgGames->setColumnWidth(c, COLUMN_WIDTHS[c]);
+  connect(sgGames, &QTableWidget::cellDoubleClicked, this, [this](int, int) { bnOkClick(); });
+
+  bnOk = new QPushButton(this);
+  bnOk->setObjectName(QStringLiteral("bnOk"));
+  bnOk->setDefault(true);
+  connect(bnOk, &QPushButton::clicked, this, &SelectGibForm::bnOkClick);
+  bnCancel = new QPushButton(this);
+  bnCancel->setObjectName(QStringLiteral("bnCancel"));
+  connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(bnOk);
+  buttons->addWidget(bnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(sgGames);
+  layout->addLayout(buttons);
+
+  RetranslateUi();
+}
+
+SelectGibForm::~SelectGibForm() = default;
+
+void SelectGibForm::RetranslateUi() {
+  setWindowTitle(tr("Select a game"));
+  sgGames->setHorizontalHeaderLabels({tr("No"), tr("Cho"), tr("Han"), tr("ChoSetup"), tr("HanSetup"), tr("Time"),
+                                      tr("Moves"), tr("Result"), tr("Date"), tr("Event")});
+  bnOk->setText(tr("OK"));
+  bnCancel->setText(tr("Cancel"));
+}
+
+void SelectGibForm::ApplyTexts() {}
+
+void SelectGibForm::SetGames(const std::vector<GIB>& games) {
+  sgGames->clearContents();
+  sgGames->setRowCount(static_cast<int>(games.size()));
+  for (int row = 0; row < static_cast<int>(games.size()); ++row) {
+    const GIB& g = games[size_t(row)];
+    const QString cells[COLUMN_COUNT] = {QString::number(row + 1), g.ChoPlayer, g.HanPlayer, g.ChoSetup, g.HanSetup,
+                                         g.TimeLimit, g.MoveCount, g.Result, g.Date, g.Event};
+    for (int c = 0; c < COLUMN_COUNT; ++c) sgGames->setItem(row, c, new QTableWidgetItem(cells[c]));
+  }
+  if (!games.empty()) sgGames->selectRow(0);
+}
+
+int32_t SelectGibForm::SelectedGame() const {
+  const QList<QTableWidgetSelectionRange> ranges = sgGames->selectedRanges();
+  if (ranges.isEmpty()) return -1;
+  return ranges.first().topRow();
+}
+
+void SelectGibForm::bnOkClick() {
+  const int row = SelectedGame();
+  if (row < 0) return;
+  const auto cell = [this, row](int column) {
+    const QTableWidgetItem* item = sgGames->item(row, column);
+    return item ? item->text() : QString();
+  };
+  if (!cell(COL_CHO_SETUP).isEmpty() && !cell(COL_HAN_SETUP).isEmpty()) {
+    accept();
+    return;
+  }
+  ShowMessage(Tr("Sorry. Handicapped game is not supported yet."));
+}
+
+void SelectGibForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange && bnOk) {
+    RetranslateUi();
+    ApplyTexts();
+  }
+  QDialog::changeEvent(event);
+}
+
+}  // namespace Tovel
