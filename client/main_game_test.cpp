@@ -358,3 +358,58 @@ TEST(GameRecord, MaterialPoints) {
 
 }  // namespace
 }  // namespace Tovel
+
+namespace Tovel {
+namespace {
+
+TEST(GameClock, TicksTheSideToMoveAndAddsFiveMinutesToBothWhenOneRunsOut) {
+  Tovel::Test::RecordingView view;
+  auto game = std::make_unique<MainGame>(&view);
+  Game& g = game->Game_;
+  g.State = GAME_PLAYING;
+  g.ChoClock = 0;
+  g.HanClock = 12000;
+  game->ClockTick();  // Cho to move at ply 0
+  EXPECT_EQ(g.ChoClock, 29900);
+  EXPECT_EQ(g.HanClock, 42000);
+  g.PlyCount = 1;
+  game->ClockTick();
+  EXPECT_EQ(g.HanClock, 41900);
+  g.State = GAME_FINISHED;
+  game->ClockTick();  // the clocks stand still after the game
+  EXPECT_EQ(g.HanClock, 41900);
+}
+
+// Reset Game after a game that Han began: Han is to move again, ply 0 is
+// Cho's recorded pass, and the human keeps the side they had.
+TEST_F(GameWithFakeEngine, ResetAfterAHanFirstStartRestoresTheStart) {
+  Start(kLiftScript);
+  game_.ResetGameState(true);
+  Game& g = game_.Game_;
+  g.StartFen = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b 0 1";
+  g.HumanIsCho = false;
+  g.FirstPly = g.ViewPly = g.PlyCount = 1;
+  game_.SetPositionFromFen(g.StartFen);
+  game_.SendNewGameSequence();
+  game_.BeginGame();
+  EXPECT_TRUE(game_.IsHumanTurn());  // Han moves first and the human is Han
+  game_.ResetGameState(false);
+  game_.RestoreStartSide();
+  game_.SetPositionFromFen(g.StartFen);
+  game_.SendNewGameSequence();
+  EXPECT_EQ(g.FirstPly, 1);
+  EXPECT_EQ(g.PlyCount, 1);
+  EXPECT_EQ(g.Moves[1], "@@@@");
+  EXPECT_FALSE(g.HumanIsCho);
+  EXPECT_TRUE(game_.Engine_.ForceMode);
+  EXPECT_EQ(g.Boards[0], g.Boards[1]);
+  EXPECT_EQ(g.Boards[1][8][5], CHO_KING);  // e1
+  // The engine was given the start again, after the intermediate position.
+  ASSERT_TRUE(WaitReceived("ping 3"));
+  EXPECT_EQ(ReceivedAfter("ping 2").mid(10, 2),
+            QStringList({INTERMEDIATE_SETBOARD,
+                         "setboard rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b - - 0 1"}));
+}
+
+}  // namespace
+}  // namespace Tovel
