@@ -326,6 +326,28 @@ bool RuleDrawsOnZeroPass(const QString& variant) {
          variant == QLatin1String("janggi");
 }
 
+QString TrimControls(const QString& text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  return text.mid(begin, end - begin);
+}
+
+QStringList SplitFields(const QString& text) {
+  QStringList fields;
+  QString field;
+  for (const QChar c : text) {
+    if (c == u' ' || c == u'\t') {
+      if (!field.isEmpty()) fields.append(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  if (!field.isEmpty()) fields.append(field);
+  return fields;
+}
+
 QString EscapePgnTagValue(const QString& text) {
   QString escaped = text;
   escaped.replace(u'\\', QStringLiteral("\\\\"));

@@ -1,10 +1,12 @@
 // Records the whole client shares (the game, a loaded record, one board, one
 // thinking line, one per-move evaluation) and the small stateless routines
 // every window uses for squares, piece codes, the client FEN, score texts,
-// evaluation comments, rule names and PGN tag escaping.
+// evaluation comments, rule names, PGN tag escaping and the trimming and
+// field splitting of engine lines and commands.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -152,6 +154,12 @@ QString ResultTextOf(const QString& result);
 // repetition draw ("janggicasual" has neither).
 bool RuleHasPointCounting(const QString& variant);
 bool RuleDrawsOnZeroPass(const QString& variant);
+
+// Engine lines and commands: blanks and control characters (every character
+// up to U+0020) off both ends; the fields between blanks and tabs, a run of
+// them separating once, so that no field is empty.
+QString TrimControls(const QString& text);
+QStringList SplitFields(const QString& text);
 
 QString EscapePgnTagValue(const QString& text);
 QString UnescapePgnTagValue(const QString& text);

@@ -367,6 +367,35 @@ TEST(CommonTables, RuleSetProperties) {
   }
 }
 
+// ---- engine lines and commands ------------------------------------------
+
+TEST(CommonEngineText, TrimControlsCutsBlanksAndControlsAtBothEnds) {
+  struct Case { QString text, expected; };
+  const Case cases[] = {
+      {"", ""},
+      {"move c3c4", "move c3c4"},
+      {"  move c3c4 \r", "move c3c4"},
+      {QString("\t\x01pong 5\x1f") + QChar(0), "pong 5"},
+      {" \t\r\n ", ""},
+      {"a \t b", "a \t b"},           // inside, nothing changes
+      {QString(QChar(0xA0)) + "x", QString(QChar(0xA0)) + "x"},  // only up to U+0020
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimControls(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(CommonEngineText, SplitFieldsSeparatesAtRunsOfBlanksAndTabs) {
+  struct Case { QString text; QStringList expected; };
+  const Case cases[] = {
+      {"", {}},
+      {" \t ", {}},
+      {"cores", {"cores"}},
+      {"cores 4", {"cores", "4"}},
+      {"\tsetboard  9/9 \t w\t- - 0 1 ", {"setboard", "9/9", "w", "-", "-", "0", "1"}},
+      {"a\rb c", {"a\rb", "c"}},          // only blanks and tabs separate
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitFields(c.text), c.expected) << c.text.toStdString();
+}
+
 // ---- PGN tag values and the machine -------------------------------------
 
 TEST(CommonPgnTags, EscapeDoublesBackslashesBeforeQuoting) {

@@ -91,29 +91,6 @@ bool HasForbiddenCharacter(const QString& text) {
   return false;
 }
 
-// Pascal-style trim: blanks and control characters at both ends.
-QString TrimControls(const QString& text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-  return text.mid(begin, end - begin);
-}
-
-QStringList SplitFields(const QString& text) {
-  QStringList fields;
-  QString field;
-  for (const QChar c : text) {
-    if (c == u' ' || c == u'\t') {
-      if (!field.isEmpty()) fields.append(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (!field.isEmpty()) fields.append(field);
-  return fields;
-}
-
 // Checks a setboard board: ten ranks of nine squares, one king on each side.
 bool IsSetboardBoardValid(const QString& board) {
   static const QString PIECES = QStringLiteral("ABCEHNPRabcehnpr");
@@ -141,17 +118,12 @@ bool IsSetboardBoardValid(const QString& board) {
   return ranks == 10 && squares == 9 && choKings == 1 && hanKings == 1;
 }
 
-// The board with the client's horse and elephant letters turned into the
-// engine's and every run of empty squares written out, so that two ways of
-// writing one position compare equal.
+// The board with the engine's letters and every run of empty squares written
+// out, so that two ways of writing one position compare equal.
 QString CanonicalBoard(const QString& board) {
   QString out;
-  for (const QChar c : board) {
+  for (const QChar c : WithEngineLetters(board)) {
     if (c >= u'1' && c <= u'9') out += QString(c.unicode() - u'0', u'.');
-    else if (c == u'h') out += u'n';
-    else if (c == u'H') out += u'N';
-    else if (c == u'e') out += u'b';
-    else if (c == u'E') out += u'B';
     else out += c;
   }
   return out;
@@ -414,6 +386,21 @@ bool ValidateEngineCommand(const QString& command, QString& rebuilt, bool& needs
   return true;
 }
 
+QString WithEngineLetters(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    if (c == u'h') c = u'n';
+    else if (c == u'H') c = u'N';
+    else if (c == u'e') c = u'b';
+    else if (c == u'E') c = u'B';
+  }
+  return out;
+}
+
+bool IsFeaturesDoneLine(const QString& line) {
+  return line.startsWith(QLatin1String("feature ")) && (line + u' ').contains(QLatin1String(" done=1 "));
+}
+
 QString EngineLineBuffer::TakeCompleteLines(const QString& text) {
   Buffer += text;
   qsizetype start = 0;
@@ -426,6 +413,35 @@ QString EngineLineBuffer::TakeCompleteLines(const QString& text) {
   const QString lines = Buffer.left(start);
   Buffer.remove(0, start);
   return lines;
+}
+
+// ---------------------------------------------------------------------------
+// MainThreadHandOver
+
+MainThreadHandOver::MainThreadHandOver(QObject* owner, std::mutex& lock, std::condition_variable& signal,
+                                       const std::atomic<bool>& stopping, std::function<bool()> skipCall)
+    : owner_(owner), lock_(lock), signal_(signal), stopping_(stopping), skipCall_(std::move(skipCall)) {}
+
+bool MainThreadHandOver::Run(std::function<void()> call) {
+  {
+    std::lock_guard guard(lock_);
+    if (stopping_) return false;
+    done_ = false;
+  }
+  QMetaObject::invokeMethod(
+      owner_,
+      [this, call = std::move(call)] {
+        if (!skipCall_()) call();
+        {
+          std::lock_guard guard(lock_);
+          done_ = true;
+        }
+        signal_.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(lock_);
+  signal_.wait(lock, [this] { return done_ || stopping_.load(); });
+  return done_;
 }
 
 // ---------------------------------------------------------------------------
@@ -456,29 +472,6 @@ void EngineListener::Shutdown() {
   wait();
 }
 
-bool EngineListener::HandOver(std::function<void()> call) {
-  {
-    std::lock_guard guard(wakeLock_);
-    if (stopping_) return false;
-    handOverDone_ = false;
-  }
-  // The listener object lives in the main thread, so the call runs there.
-  QMetaObject::invokeMethod(
-      this,
-      [this, call = std::move(call)] {
-        if (!IsStopping()) call();
-        {
-          std::lock_guard guard(wakeLock_);
-          handOverDone_ = true;
-        }
-        wake_.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(wakeLock_);
-  wake_.wait(lock, [this] { return handOverDone_ || stopping_.load(); });
-  return handOverDone_;
-}
-
 void EngineListener::run() {
   EngineLineBuffer buffer;
   // Decodes across reads, so a character split between two reads survives.
@@ -491,7 +484,7 @@ void EngineListener::run() {
       const QString lines = buffer.TakeCompleteLines(decoder.decode(bytes));
       if (!lines.isEmpty()) {
         PendingText = lines;
-        HandOver([this] {
+        toMainThread_.Run([this] {
           // Nothing may be thrown into the event loop: a failure here ends
           // the link as one in the reading loop does.
           try {
@@ -535,7 +528,7 @@ void EngineListener::run() {
   }
   // ErrorText belongs to the main thread; an error found while stopping is
   // dropped, as the link is being ended anyway.
-  if (!error.isEmpty()) HandOver([this, error] { ReportListenerError(error); });
+  if (!error.isEmpty()) toMainThread_.Run([this, error] { ReportListenerError(error); });
   if ((!error.isEmpty() || failed_) && IsProcessRunning(Process)) Process->Terminate(KILL_WAIT_MS);
 }
 
@@ -554,8 +547,7 @@ void EngineListener::DispatchEngineLines() {
     HandleLine();
     if (IsStopping()) return;
     // The features are answered by HandleLine first; the check follows them.
-    if (!Ready && !ReadinessSent && line.startsWith(QLatin1String("feature ")) &&
-        (line + u' ').contains(QLatin1String(" done=1 "))) {
+    if (!Ready && !ReadinessSent && IsFeaturesDoneLine(line)) {
       ReadinessSent = true;
       if (!SendEngineLine(Process, QStringLiteral("ping %1").arg(READINESS_PING)))
         throw EngineLinkError{Tr(rsenginereadinessfailed)};

@@ -1,7 +1,7 @@
 // The link to an engine process: starting and stopping it with pipes, reading
-// what it printed without waiting, writing checked command lines, and the
-// reader thread of the main engine with its readiness check and request
-// confirmations.
+// what it printed without waiting, writing checked command lines, handing a
+// thread's results to the main thread, and the reader thread of the main
+// engine with its readiness check and request confirmations.
 #pragma once
 
 #include "common.h"
@@ -85,6 +85,12 @@ bool SendEngineLine(EngineProcess* process, const QString& text);
 constexpr const char* INTERMEDIATE_SETBOARD = "setboard 4k4/9/4a4/9/9/9/9/9/9/3K5 w - - 0 1";
 bool ValidateEngineCommand(const QString& command, QString& rebuilt, bool& needsIntermediate);
 
+// The text with the client's horse and elephant letters (h, e, H, E) turned
+// into the engine's (n, b, N, B); every other character is kept.
+QString WithEngineLetters(const QString& text);
+// Whether a line is the engine's last "feature" line, the one with "done=1".
+bool IsFeaturesDoneLine(const QString& line);
+
 // Output read from a pipe that does not end in a line feed yet.
 class EngineLineBuffer {
  public:
@@ -96,6 +102,31 @@ class EngineLineBuffer {
 
 struct EngineLinkError {
   QString Message;
+};
+
+// The hand-over of a thread's calls to the main thread. Run posts the call to
+// the owner, an object of the main thread, and waits until it has run (true)
+// or the thread is stopping (false); once stopping is set nothing more is
+// posted. The lock and the signal are the owner's: the owner wakes signal
+// after it sets stopping, so a hand-over never holds up a join. The posted
+// call leaves out the call itself when skipCall says so by the time it runs,
+// and a call still queued when the owner is freed is dropped with it.
+class MainThreadHandOver {
+ public:
+  MainThreadHandOver(QObject* owner, std::mutex& lock, std::condition_variable& signal,
+                     const std::atomic<bool>& stopping, std::function<bool()> skipCall);
+  MainThreadHandOver(const MainThreadHandOver&) = delete;
+  MainThreadHandOver& operator=(const MainThreadHandOver&) = delete;
+
+  bool Run(std::function<void()> call);
+
+ private:
+  QObject* owner_;
+  std::mutex& lock_;
+  std::condition_variable& signal_;
+  const std::atomic<bool>& stopping_;
+  std::function<bool()> skipCall_;
+  bool done_ = false;  // the posted call has run on the main thread; under lock_
 };
 
 // The reader thread of the main engine. Lines are handed to the main thread
@@ -156,15 +187,13 @@ class EngineListener : public QThread {
   void DispatchEngineLines();
   // Sets the stopping flag, asks the thread to end and wakes it.
   void RequestStop();
-  // Listener thread: runs call on the main thread and waits until it has run
-  // (true) or the listener is stopping (false).
-  bool HandOver(std::function<void()> call);
 
   std::atomic<bool> stopping_{false};
   std::atomic<bool> failed_{false};  // ReportListenerError ran: the thread kills the process
   std::mutex wakeLock_;
   std::condition_variable wake_;
-  bool handOverDone_ = false;
+  // Listener thread: runs a call on the main thread.
+  MainThreadHandOver toMainThread_{this, wakeLock_, wake_, stopping_, [this] { return IsStopping(); }};
 };
 
 void FreeEngineListener(std::unique_ptr<EngineListener>& listener);

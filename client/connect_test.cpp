@@ -93,6 +93,32 @@ TEST(ValidateEngineCommand, ChecksAndRebuildsCommands) {
   }
 }
 
+TEST(EngineText, WithEngineLettersTurnsOnlyHorsesAndElephants) {
+  const std::pair<QString, QString> cases[] = {
+      {"", ""},
+      {START_BOARD, "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR"},
+      {"hHeE nNbB w", "nNbB nNbB w"},
+      {"rcakp RCAKP 0 1", "rcakp RCAKP 0 1"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(WithEngineLetters(text), expected) << text.toStdString();
+}
+
+TEST(EngineText, IsFeaturesDoneLineWantsDoneOneAmongTheFeatures) {
+  const std::pair<QString, bool> cases[] = {
+      {"feature done=1", true},
+      {"feature ping=1 setboard=1 done=1", true},
+      {"feature done=1 myname=\"x\"", true},
+      {"feature done=0", false},
+      {"feature done=10", false},
+      {"feature mydone=1", false},
+      {"feature ping=1 setboard=1", false},
+      {"features done=1", false},
+      {" feature done=1", false},
+      {"done=1", false},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(IsFeaturesDoneLine(line), expected) << line.toStdString();
+}
+
 TEST(EngineLineBuffer, GivesLinesOnlyWhenTheirLineFeedArrives) {
   EngineLineBuffer buffer;
   EXPECT_EQ(buffer.TakeCompleteLines("feature my"), "");

@@ -34,7 +34,7 @@ constexpr int CHART_FONT_PIXELS = 11;
 // half, Han's the right half, so neighbouring moves touch only at their edge.
 constexpr double MOVE_BAR_WIDTH = 1.0;
 
-QString T(const char* text) { return QCoreApplication::translate("uevalgraph", text); }
+QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
 // Han's score in the Cho view. A stored score can be any 32-bit value a
 // record comment gave, so the one value without a negation stays in range.
@@ -44,10 +44,10 @@ int32_t Negated(int32_t score) {
 
 QString OriginLine(int32_t origin) {
   switch (origin) {
-    case EVAL_ORIGIN_HELPER_RECOMMENDATION: return T("Source: helper recommendation");
-    case EVAL_ORIGIN_ENGINE_REPLY: return T("Source: main engine reply search");
-    case EVAL_ORIGIN_HELPER_POSITION: return T("Source: helper position search");
-    case EVAL_ORIGIN_CACHE: return T("Source: cached reply");
+    case EVAL_ORIGIN_HELPER_RECOMMENDATION: return Tr("uevalgraph", "Source: helper recommendation");
+    case EVAL_ORIGIN_ENGINE_REPLY: return Tr("uevalgraph", "Source: main engine reply search");
+    case EVAL_ORIGIN_HELPER_POSITION: return Tr("uevalgraph", "Source: helper position search");
+    case EVAL_ORIGIN_CACHE: return Tr("uevalgraph", "Source: cached reply");
     default: return QString();
   }
 }
@@ -107,18 +107,18 @@ QString EvaluationHintText(const EvalGraphRecords& records, int32_t ply, bool mo
   QString move;
   if (!EvalOfPly(records, ply, eval, move)) return QString();
   const bool choMove = ply % 2 == 0;
-  const QString moveText = move == QLatin1String(PASS_MOVE) ? T("pass") : move;
-  QString text = T("%1. %2 %3").arg(ply / 2 + 1).arg(choMove ? T("Cho") : T("Han"), moveText) + "\r\n";
-  if (!eval.Present) return text + T("No evaluation");
+  const QString moveText = move == QLatin1String(PASS_MOVE) ? Tr("uevalgraph", "pass") : move;
+  QString text = Tr("uevalgraph", "%1. %2 %3").arg(ply / 2 + 1).arg(choMove ? Tr("uevalgraph", "Cho") : Tr("uevalgraph", "Han"), moveText) + "\r\n";
+  if (!eval.Present) return text + Tr("uevalgraph", "No evaluation");
   const bool turned = !movingSide && !choMove;
-  text += T("Evaluation (%1): %2 / depth %3")
-              .arg(movingSide ? T("moving side") : T("Cho"), FormatScore(turned ? Negated(eval.Score) : eval.Score))
+  text += Tr("uevalgraph", "Evaluation (%1): %2 / depth %3")
+              .arg(movingSide ? Tr("uevalgraph", "moving side") : Tr("uevalgraph", "Cho"), FormatScore(turned ? Negated(eval.Score) : eval.Score))
               .arg(eval.Depth);
   text += "\r\n";
-  text += records.BasisAfterMove ? T("Position after this move") : T("Legacy record: search before the move");
+  text += records.BasisAfterMove ? Tr("uevalgraph", "Position after this move") : Tr("uevalgraph", "Legacy record: search before the move");
   const QString origin = OriginLine(eval.Origin);
   if (!origin.isEmpty()) text += "\r\n" + origin;
-  if (turned) text += "\r\n" + T("Moving side: %1").arg(FormatScore(eval.Score));
+  if (turned) text += "\r\n" + Tr("uevalgraph", "Moving side: %1").arg(FormatScore(eval.Score));
   return text;
 }
 
@@ -333,12 +333,12 @@ void EvalGraphForm::FormCreate() {
 }
 
 void EvalGraphForm::ApplyTexts() {
-  bnClose->setText(T("Close"));
-  chkInvert->setText(T("Invert Y axis"));
-  chkView2->setText(T("Moving side"));
-  laCho->setText(T("Blue: Cho"));
-  laHan->setText(T("Red: Han"));
-  laSelected->setText(T("Green: selected"));
+  bnClose->setText(Tr("uevalgraph", "Close"));
+  chkInvert->setText(Tr("uevalgraph", "Invert Y axis"));
+  chkView2->setText(Tr("uevalgraph", "Moving side"));
+  laCho->setText(Tr("uevalgraph", "Blue: Cho"));
+  laHan->setText(Tr("uevalgraph", "Red: Han"));
+  laSelected->setText(Tr("uevalgraph", "Green: selected"));
   ApplyPerspectiveTexts();
 }
 
@@ -346,16 +346,16 @@ void EvalGraphForm::ApplyPerspectiveTexts() {
   const bool movingSide = chkView2->isChecked();
   // The window keeps its first caption until it has shown a game.
   if (!refreshed_)
-    setWindowTitle(T("Evaluation Graph"));
+    setWindowTitle(Tr("uevalgraph", "Evaluation Graph"));
   else if (movingSide)
-    setWindowTitle(T("Evaluation graph - moving side perspective"));
+    setWindowTitle(Tr("uevalgraph", "Evaluation graph - moving side perspective"));
   else
-    setWindowTitle(T("Evaluation graph - Cho perspective"));
-  axisLeft_->setTitleText(movingSide ? T("+ mover / - opponent") : T("+ Cho / - Han"));
-  axisBottom_->setTitleText(T("Move number"));
-  laFoot->setText(T("Missing evaluations omitted; hover over a bar for details."));
+    setWindowTitle(Tr("uevalgraph", "Evaluation graph - Cho perspective"));
+  axisLeft_->setTitleText(movingSide ? Tr("uevalgraph", "+ mover / - opponent") : Tr("uevalgraph", "+ Cho / - Han"));
+  axisBottom_->setTitleText(Tr("uevalgraph", "Move number"));
+  laFoot->setText(Tr("uevalgraph", "Missing evaluations omitted; hover over a bar for details."));
   Chart1->setToolTip(
-      T("Engine evaluation (100 cp = 1.00), not material points. M: mate distance. Values beyond +/-75 are clipped."));
+      Tr("uevalgraph", "Engine evaluation (100 cp = 1.00), not material points. M: mate distance. Values beyond +/-75 are clipped."));
 }
 
 void EvalGraphForm::RefreshEvalGraph(const Game& game, const PGN& pgn) {

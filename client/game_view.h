@@ -23,10 +23,16 @@ struct StatusText {
   QStringList Args;
   QString Raw;                    // used when Source is null
 
-  static StatusText Resource(const char* context, const char* source, QStringList args = {}) {
+  // Written as Resource(context, text).With({args}), so the translation
+  // tools read the call as a plain (context, text) pair.
+  static StatusText Resource(const char* context, const char* source) {
     StatusText t;
     t.Context = context;
     t.Source = source;
+    return t;
+  }
+  StatusText With(QStringList args) const {
+    StatusText t = *this;
     t.Args = std::move(args);
     return t;
   }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* LINE_END = "\r\n";
 
-QString Tr(const char* source) { return QCoreApplication::translate("umain", source); }
+QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
 // The tag lines of a game, in the order they are tested. The event line
 // starts a game and is compared exactly, the others ignoring case. The Han
@@ -81,13 +81,6 @@ QString StartFen(const QString& choLetters, const QString& hanLetters) {
 QString GibTagValue(const QString& line, qsizetype start) {
   const qsizetype end = line.indexOf(QStringLiteral("\"]"));
   return end < start ? QString() : line.mid(start, end - start);
-}
-
-RecordLoad Failure(RecordLoad report, const QString& message) {
-  report.Ok = false;
-  report.Log << Tr("Loading failure.");
-  report.Message = message;
-  return report;
 }
 
 }  // namespace
@@ -211,7 +204,7 @@ RecordLoad ConvertGibGame(const QStringList& lines, const GIB& game, PGN& out) {
   out.Fen = game.Fen;
 
   // Without a result tag nothing tells where the moves begin.
-  if (game.MoveLine < 0) return Failure(report, Tr("Loading failure: the game has no result tag."));
+  if (game.MoveLine < 0) return FailedRecordLoad(report, Tr("umain", "Loading failure: the game has no result tag."));
 
   const qsizetype first = std::max<qsizetype>(game.FirstLine, 0);
   const qsizetype last = std::min<qsizetype>(game.LastLine, lines.size() - 1);
@@ -223,7 +216,7 @@ RecordLoad ConvertGibGame(const QStringList& lines, const GIB& game, PGN& out) {
     for (qsizetype p = 1; p < pieces.size(); ++p) {
       const QRegularExpressionMatch token = TokenPattern().match(pieces[p]);
       if (!token.hasMatch()) continue;
-      if (out.LastIndex >= MAX_PLIES - 1) return Failure(report, Tr("Loading failure."));
+      if (out.LastIndex >= MAX_PLIES - 1) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
       ++out.LastIndex;
       out.Moves[out.LastIndex] = GibMoveToMove(token.captured(0));
     }
@@ -232,39 +225,26 @@ RecordLoad ConvertGibGame(const QStringList& lines, const GIB& game, PGN& out) {
   bool countOk = false;
   const int32_t moveCount = game.MoveCount.trimmed().toInt(&countOk, 10);
   if (!countOk)
-    return Failure(report, Tr("Error : the move count \"%1\" is not a number.").arg(game.MoveCount));
-  if (out.LastIndex + 1 != moveCount) return Failure(report, Tr("Error : not all %1 moves are read.").arg(game.MoveCount));
+    return FailedRecordLoad(report, Tr("umain", "Error : the move count \"%1\" is not a number.").arg(game.MoveCount));
+  if (out.LastIndex + 1 != moveCount)
+    return FailedRecordLoad(report, Tr("umain", "Error : not all %1 moves are read.").arg(game.MoveCount));
 
   FenPosition start;
-  if (!ParseFen(out.Fen, start)) return Failure(report, Tr("Loading failure."));
+  if (!ParseFen(out.Fen, start)) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
   if (!start.ChoToMove && out.LastIndex >= 0 && out.Moves[0] == QLatin1String(PASS_MOVE)) {
     out.FirstPly = 1;
-    report.Log << Tr("The first passmove is ignored");
+    report.Log << Tr("umain", "The first passmove is ignored");
   }
 
-  report.Log << Tr("Reading %1 moves").arg(out.LastIndex - out.FirstPly + 1);
-  out.Boards[0] = start.Board;
-  out.Boards[out.FirstPly] = start.Board;
-  for (int32_t i = out.FirstPly; i <= out.LastIndex; ++i) {
-    if (!IsRecordMoveValid(out.Boards[i], i % 2 == 0 ? 1 : 0, out.Moves[i])) {
-      report.Log << Tr("illegal move #%1 %2").arg(i + 1).arg(out.Moves[i]);
-      return Failure(report, Tr("Loading failure due to an illegal move #%1 %2.").arg(i + 1).arg(out.Moves[i]));
-    }
-    out.Boards[i + 1] = BoardAfterMove(out.Boards[i], out.Moves[i]);
-  }
-  out.ViewPly = out.FirstPly;
-
-  report.Log << Tr("Loading done.");
-  report.Ok = true;
-  return report;
+  return BuildRecordBoards(report, start.Board, out);
 }
 
 RecordLoad ReadGibLines(const QStringList& lines, const GibChooser& choose, PGN& out) {
   const std::vector<GIB> games = ScanGibGames(lines);
   RecordLoad report;
   report.IsGib = true;
-  report.Log << Tr("Loading...") << QString("Total %1 games in the gib file.").arg(games.size());
-  if (games.empty()) return Failure(report, Tr("Loading failure."));
+  report.Log << Tr("umain", "Loading...") << QString("Total %1 games in the gib file.").arg(games.size());
+  if (games.empty()) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
   int32_t chosen = 0;
   if (games.size() > 1) {
     chosen = choose ? choose(games) : -1;
@@ -284,23 +264,23 @@ RecordLoad LoadGibFile(const QString& fileName, const GibChooser& choose, PGN& o
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     report.Message =
-        Tr("Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        Tr("umain", "Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
     return report;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     report.Message =
-        Tr("Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        Tr("umain", "Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
     return report;
   }
   qsizetype badByte = 0;
   const std::optional<QString> text = DecodeCp949(bytes, &badByte);
   if (!text && badByte < 0) {
-    report.Message = Tr("Code page 949 text cannot be read on this system.");
+    report.Message = Tr("umain", "Code page 949 text cannot be read on this system.");
     return report;
   }
   if (!text) {
-    report.Message = Tr("\"%1\" is not a GIB file: its text is not code page 949 (byte %2).")
+    report.Message = Tr("umain", "\"%1\" is not a GIB file: its text is not code page 949 (byte %2).")
                          .arg(QDir::toNativeSeparators(fileName))
                          .arg(badByte);
     return report;

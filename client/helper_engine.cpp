@@ -1,7 +1,6 @@
 #include "helper_engine.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cerrno>
 #include <chrono>
@@ -59,29 +58,6 @@ struct HelperCancelled {};
 
 uint64_t Now() { return EngineListener::Now(); }
 
-// Blanks and control characters off both ends.
-QString TrimControls(const QString& text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-  return text.mid(begin, end - begin);
-}
-
-QStringList SplitFields(const QString& text) {
-  QStringList fields;
-  QString field;
-  for (const QChar c : text) {
-    if (c == u' ' || c == u'\t') {
-      if (!field.isEmpty()) fields.append(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (!field.isEmpty()) fields.append(field);
-  return fields;
-}
-
 bool IsResultLine(const QString& line) {
   return line.startsWith(QLatin1String("1-0 ")) || line.startsWith(QLatin1String("0-1 ")) ||
          line.startsWith(QLatin1String("1/2-1/2 "));
@@ -118,14 +94,7 @@ bool IsValidMoveText(const QString& text, bool passesAllowed) {
 QString NormalizeFenForCompare(const QString& fen) {
   const QStringList fields = SplitFields(fen);
   if (fields.size() < 2) return {};
-  QString text = fields[0] + u' ' + fields[1];
-  for (QChar& c : text) {
-    if (c == u'h') c = u'n';
-    else if (c == u'H') c = u'N';
-    else if (c == u'e') c = u'b';
-    else if (c == u'E') c = u'B';
-  }
-  return text;
+  return WithEngineLetters(fields[0] + u' ' + fields[1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,30 +154,6 @@ void PelluThreatWorker::Check(int32_t generation) {
   if (Generation != generation) throw HelperCancelled{};
 }
 
-bool PelluThreatWorker::HandOver(std::function<void()> call) {
-  {
-    std::lock_guard guard(lock_);
-    if (stopping_) return false;
-    handOverDone_ = false;
-  }
-  // The worker object lives in the main thread, so the call runs there. A
-  // call still queued when the worker is freed is dropped with it.
-  QMetaObject::invokeMethod(
-      this,
-      [this, call = std::move(call)] {
-        if (!stopping_) call();
-        {
-          std::lock_guard guard(lock_);
-          handOverDone_ = true;
-        }
-        handOver_.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(lock_);
-  handOver_.wait(lock, [this] { return handOverDone_ || stopping_.load(); });
-  return handOverDone_;
-}
-
 void PelluThreatWorker::run() {
   QString error;
   try {
@@ -241,7 +186,7 @@ void PelluThreatWorker::run() {
         if (request.IsRecommendation) {
           RunRecommendation(request, generation);
           const PelluRecommendation result = Recommendation;
-          if (!Terminated()) HandOver([this, result] {
+          if (!Terminated()) toMainThread_.Run([this, result] {
             if (OnRecommendation) OnRecommendation(result);
           });
         } else {
@@ -249,7 +194,7 @@ void PelluThreatWorker::run() {
           ThreatRequestId = request.Id;
           const int32_t id = ThreatRequestId;
           const QString threatened = ThreatResult;
-          if (!Terminated()) HandOver([this, id, threatened] {
+          if (!Terminated()) toMainThread_.Run([this, id, threatened] {
             if (OnThreats) OnThreats(id, threatened);
           });
         }
@@ -266,7 +211,7 @@ void PelluThreatWorker::run() {
   }
   if (!error.isEmpty()) {
     ErrorText = error;
-    if (!Terminated()) HandOver([this, error] {
+    if (!Terminated()) toMainThread_.Run([this, error] {
       if (OnError) OnError(error);
     });
   }
@@ -290,7 +235,7 @@ void PelluThreatWorker::StartHelperProcess() {
   // No feature is answered: the helper needs none of them.
   for (;;) {
     const QString line = ReadHelperLine();
-    if (line.startsWith(QLatin1String("feature ")) && (line + u' ').contains(QLatin1String(" done=1 "))) break;
+    if (IsFeaturesDoneLine(line)) break;
   }
   for (const char* command : STARTUP_COMMANDS) SendHelperCommand(QString::fromLatin1(command));
   SyncWithPing();

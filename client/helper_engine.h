@@ -111,18 +111,18 @@ class PelluThreatWorker : public QThread {
   void SendHelperCommand(const QString& command);
   bool TryReadHelperLine(QString& line, bool validate = true);
   QString ReadHelperLine(bool validate = true);
-  bool HandOver(std::function<void()> call);
 
   // Shared with the main thread, under lock_.
   std::mutex lock_;
   PelluThreatRequest PendingRequest;
   bool HasRequest = false;
   int32_t Generation = 0;
-  bool wakeSet_ = false;       // the wake event (automatic reset)
-  bool handOverDone_ = false;  // the posted result has run on the main thread
+  bool wakeSet_ = false;  // the wake event (automatic reset)
   std::condition_variable wake_;
   std::condition_variable handOver_;
   std::atomic<bool> stopping_{false};
+  // Worker thread: hands a result to the main thread.
+  MainThreadHandOver toMainThread_{this, lock_, handOver_, stopping_, [this] { return stopping_.load(); }};
 
   // The worker thread's own.
   const QString ExePath;

@@ -137,8 +137,8 @@ void HelperSide::OnHelperRecommendation(const PelluRecommendation& result) {
     hooks_.StoreMoveEval(game.PlyCount - 1,
                          MoveEval{true, -result.Score, result.Depth, EVAL_ORIGIN_HELPER_POSITION});
   if (hooks_.SetStatus)
-    hooks_.SetStatus(1, StatusText::Resource("umain", rsrecommendation,
-                                             {result.Move, FormatScore(result.Score), QString::number(result.Depth)}));
+    hooks_.SetStatus(1, StatusText::Resource("umain", rsrecommendation)
+                                .With({result.Move, FormatScore(result.Score), QString::number(result.Depth)}));
   UpdateRecommendationArrow();
   Repaint();
 }

@@ -774,7 +774,7 @@ void MainForm::moveEvent(QMoveEvent* event) {
 QString MainForm::SaveRecordFile(const QString& fileName) {
   const QString error = WritePgnFile(*game_, fileName);
   if (error.isEmpty())
-    SetStatus(1, StatusText::Resource("umain", "%1 saved.", {fileName}));
+    SetStatus(1, StatusText::Resource("umain", "%1 saved.").With({fileName}));
   else
     ShowMessageBox(error);
   return error;

@@ -17,20 +17,6 @@ constexpr const char* BASIS_TAG_LINE = "[TovelEvaluationBasis \"after-move\"]";
 
 QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
-// The first word of a command, words separated by blanks and tabs.
-QString FirstWord(const QString& command) {
-  static const QRegularExpression blanks(R"([ \t]+)");
-  const QStringList words = command.split(blanks, Qt::SkipEmptyParts);
-  return words.isEmpty() ? QString() : words.first();
-}
-
-QString TrimControls(const QString& s) {
-  int b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= ' ') ++b;
-  while (e > b && s[e - 1].unicode() <= ' ') --e;
-  return s.mid(b, e - b);
-}
-
 int OutcomeOf(const QString& result) {
   if (result == "1-0") return OUTCOME_CHO_WON;
   if (result == "0-1") return OUTCOME_HAN_WON;
@@ -114,7 +100,7 @@ void MainGame::LogLine(const QString& line) {
 
 bool MainGame::SendEngineCommand(const QString& command) {
   if (!Engine_.Connected) return false;
-  if (FirstWord(command) == "cores" && !sendingCores_) {
+  if (SplitFields(command).value(0) == "cores" && !sendingCores_) {
     LogLine(Tr("umain", "! Direct cores commands are blocked. Change CPU cores in the new game settings."));
     return false;
   }
@@ -367,7 +353,7 @@ void MainGame::MakeHumanMove(int32_t row, int32_t column) {
         return;
       }
       LogLine("cached best move " + cached.Move);
-      view_->SetStatus(1, StatusText::Resource("ucommon", "Cached move: %1", {cached.Move}));
+      view_->SetStatus(1, StatusText::Resource("ucommon", "Cached move: %1").With({cached.Move}));
       Engine_.LastThink.Depth = cached.Depth;
       Engine_.LastThink.Score = cached.Score;
       StorePendingEval(EVAL_ORIGIN_CACHE);
@@ -389,12 +375,7 @@ void MainGame::MakeHumanMove(int32_t row, int32_t column) {
   view_->RefreshLabels();
   view_->RefreshControls();
   view_->RepaintBoard();
-  if (Engine_.ForceMode) {
-    Engine_.Thinking = true;
-    Engine_.LastThink.Depth = 0;
-    Engine_.ForceMode = false;
-    SendEngineCommand("go");
-  }
+  if (Engine_.ForceMode) StartEngineThinking("go");
 }
 
 // The engine refused the human's last move: take the ply back so the game
@@ -408,22 +389,18 @@ void MainGame::TakeBackRefusedMove(const QString& move) {
   Engine_.Thinking = false;
   Engine_.LastThink.Depth = 0;
   CachedReplyPending = false;
-  --Game_.PlyCount;
-  Game_.ViewPly = Game_.PlyCount;
-  Game_.Evals[Game_.PlyCount] = MoveEval{};
-  if (PendingEvalPly >= Game_.PlyCount) PendingEvalPly = -1;
+  // An evaluation still due for the move taken back is dropped.
+  if (PendingEvalPly >= Game_.PlyCount - 1) PendingEvalPly = -1;
   if (Game_.State == GAME_ANALYSIS) Game_.HumanIsCho = !Game_.HumanIsCho;
   lastHumanMove_.clear();
   lastHumanMovePly_ = -1;
-  GameMemo = Game_.MemoText[Game_.PlyCount];
-  ShowGameMemoText(GameMemo);
-  view_->ShowBoard(Game_.Boards[Game_.ViewPly]);
+  TakeBackLastPly();
   if (Game_.ViewPly > Game_.FirstPly)
     view_->ShowLastMoveArrow(Game_.Boards[Game_.ViewPly - 1], Game_.Moves[Game_.ViewPly], (Game_.ViewPly - 1) % 2 == 0 ? 1 : 0);
   else
     view_->ClearArrows();
   view_->PlayCue(Cue::ILLEGAL);
-  view_->SetStatus(1, StatusText::Resource("umain", "The engine refused the move %1; play another move.", {move}));
+  view_->SetStatus(1, StatusText::Resource("umain", "The engine refused the move %1; play another move.").With({move}));
   view_->RefreshPlyLabel();
   view_->RefreshLabels();
   view_->RefreshControls();
@@ -436,21 +413,29 @@ void MainGame::TakeBackRefusedCachedReply() {
   if (Game_.PlyCount != lastCachedMovePly_ || Game_.State != GAME_PLAYING) return;
   lastCachedMove_.clear();
   lastCachedMovePly_ = -1;
+  TakeBackLastPly();
+  LogLine("! " + Tr("umain", "The cached move was refused; the engine searches its reply."));
+  StartEngineThinking("go");
+  view_->RefreshPlyLabel();
+  view_->RefreshLabels();
+  view_->RefreshControls();
+  view_->RepaintBoard();
+}
+
+void MainGame::TakeBackLastPly() {
   --Game_.PlyCount;
   Game_.ViewPly = Game_.PlyCount;
   Game_.Evals[Game_.PlyCount] = MoveEval{};
   GameMemo = Game_.MemoText[Game_.PlyCount];
   ShowGameMemoText(GameMemo);
   view_->ShowBoard(Game_.Boards[Game_.ViewPly]);
-  LogLine("! " + Tr("umain", "The cached move was refused; the engine searches its reply."));
+}
+
+void MainGame::StartEngineThinking(const QString& command) {
   Engine_.Thinking = true;
   Engine_.LastThink.Depth = 0;
   Engine_.ForceMode = false;
-  SendEngineCommand("go");
-  view_->RefreshPlyLabel();
-  view_->RefreshLabels();
-  view_->RefreshControls();
-  view_->RepaintBoard();
+  SendEngineCommand(command);
 }
 
 void MainGame::ApplyEngineMove(const QString& move) {
@@ -510,9 +495,9 @@ void MainGame::CheckGameEnd() {
   } else if (depth > 0 && score == 100001) {
     FinishGame(Game_.HumanIsCho ? "0-1" : "1-0", Tr("umain", "Engine wins"));
   } else if (depth > 0 && score > 100001) {
-    view_->SetStatus(0, StatusText::Resource("umain", "Mate in %1 moves", {QString::number(score - 100000)}));
+    view_->SetStatus(0, StatusText::Resource("umain", "Mate in %1 moves").With({QString::number(score - 100000)}));
   } else if (depth > 0 && score < -100000) {
-    view_->SetStatus(0, StatusText::Resource("umain", "Mated in %1 moves", {QString::number(-100000 - score)}));
+    view_->SetStatus(0, StatusText::Resource("umain", "Mated in %1 moves").With({QString::number(-100000 - score)}));
   }
 }
 
@@ -576,10 +561,7 @@ void MainGame::OnPong(int32_t n) {
     Engine_.Thinking = true;
     SendEngineCommand("analyze");
   } else if (pass) {
-    Engine_.Thinking = true;
-    Engine_.LastThink.Depth = 0;
-    Engine_.ForceMode = false;
-    SendEngineCommand("go");
+    StartEngineThinking("go");
   }
   view_->RefreshControls();
 }
@@ -799,12 +781,7 @@ void MainGame::BeginGame() {
   Game_.MemoText[Game_.PlyCount] = BuildRecordText(Game_.PlyCount);
   GameMemo = Game_.MemoText[Game_.PlyCount];
   ShowGameMemoText(GameMemo);
-  if (!IsHumanToMoveAt(Game_.PlyCount)) {
-    Engine_.Thinking = true;
-    Engine_.LastThink.Depth = 0;
-    Engine_.ForceMode = false;
-    SendEngineCommand("go");
-  }
+  if (!IsHumanToMoveAt(Game_.PlyCount)) StartEngineThinking("go");
   view_->RefreshLabels();
   view_->RefreshControls();
   view_->HelperTimerTick();
@@ -844,10 +821,7 @@ void MainGame::SwitchPlayers() {
   CancelLift(false);
   view_->ResetHelperState();
   Game_.HumanIsCho = !Game_.HumanIsCho;
-  Engine_.Thinking = true;
-  Engine_.LastThink.Depth = 0;
-  Engine_.ForceMode = false;
-  SendEngineCommand("go");
+  StartEngineThinking("go");
   view_->RefreshLabels();
   view_->RefreshControls();
 }
@@ -870,10 +844,7 @@ void MainGame::StartAnalysis() {
   Game_.HumanIsCho = true;
   view_->PlayCue(Cue::BEGIN);
   Game_.State = GAME_ANALYSIS;
-  Engine_.Thinking = true;
-  Engine_.LastThink.Depth = 0;
-  Engine_.ForceMode = false;
-  SendEngineCommand("analyze");
+  StartEngineThinking("analyze");
   view_->RefreshLabels();
   view_->RefreshControls();
 }

@@ -133,6 +133,12 @@ class MainGame : public QObject, public BoardHost {
   void ShowGameMemoText(const QString& text);
   void TakeBackRefusedMove(const QString& move);
   void TakeBackRefusedCachedReply();
+  // Takes the last ply off the game (its evaluation too) and shows the
+  // position and the game memo from before it.
+  void TakeBackLastPly();
+  // Leaves force mode with command ("go" or "analyze"): the engine thinks
+  // from a fresh first line.
+  void StartEngineThinking(const QString& command);
   void LogLine(const QString& line);
 
   GameView* view_;

@@ -22,7 +22,7 @@ constexpr const char* BASIS_TAG_LINE = "[TovelEvaluationBasis \"after-move\"]";
 constexpr const char* ENGINE_NAME = "Pellu-Corvantis";
 constexpr const char* RECORD_FOLDER_NAME = "Tovel Janggi";
 
-QString Tr(const char* source) { return QCoreApplication::translate("umain", source); }
+QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
 QString SiteLine(const QString& hostName) {
   return QString("[Site \"%1\"]").arg(EscapePgnTagValue(hostName));
@@ -109,13 +109,6 @@ bool ReadTagLine(const QString& line, PGN& out) {
   return false;
 }
 
-RecordLoad Failure(RecordLoad report, const QString& message) {
-  report.Ok = false;
-  report.Log << Tr("Loading failure.");
-  report.Message = message;
-  return report;
-}
-
 }  // namespace
 
 QStringList RecordTextLines(const QString& text) {
@@ -165,7 +158,7 @@ QString WritePgnFile(const QString& fileName, const QString& text) {
   QSaveFile file(fileName);
   file.setDirectWriteFallback(false);
   const auto error = [&file, &fileName]() {
-    return Tr("Unable to write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+    return Tr("umain", "Unable to write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
   };
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return error();
   const QByteArray bytes = text.toUtf8();
@@ -215,10 +208,36 @@ void ClearRecord(PGN& record) {
   record.Evals.fill(MoveEval{});
 }
 
+RecordLoad FailedRecordLoad(RecordLoad report, const QString& message) {
+  report.Ok = false;
+  report.Log << Tr("umain", "Loading failure.");
+  report.Message = message;
+  return report;
+}
+
+RecordLoad BuildRecordBoards(RecordLoad report, const Board& start, PGN& out) {
+  report.Log << Tr("umain", "Reading %1 moves").arg(out.LastIndex - out.FirstPly + 1);
+  out.Boards[0] = start;
+  out.Boards[out.FirstPly] = start;
+  for (int32_t i = out.FirstPly; i <= out.LastIndex; ++i) {
+    if (!IsRecordMoveValid(out.Boards[i], i % 2 == 0 ? 1 : 0, out.Moves[i])) {
+      report.Log << Tr("umain", "illegal move #%1 %2").arg(i + 1).arg(out.Moves[i]);
+      return FailedRecordLoad(report,
+                              Tr("umain", "Loading failure due to an illegal move #%1 %2.").arg(i + 1).arg(out.Moves[i]));
+    }
+    out.Boards[i + 1] = BoardAfterMove(out.Boards[i], out.Moves[i]);
+  }
+  out.ViewPly = out.FirstPly;
+
+  report.Log << Tr("umain", "Loading done.");
+  report.Ok = true;
+  return report;
+}
+
 RecordLoad ReadPgnText(const QString& text, PGN& out) {
   ClearRecord(out);
   RecordLoad report;
-  report.Log << Tr("Loading...");
+  report.Log << Tr("umain", "Loading...");
 
   const QStringList lines = RecordTextLines(text);
   for (qsizetype n = 0; n < lines.size(); ++n) {
@@ -237,7 +256,7 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
         const QString& token = tokens[t];
         const QRegularExpressionMatch move = MovePattern().match(token);
         if (move.hasMatch()) {
-          if (out.LastIndex >= MAX_PLIES - 1) return Failure(report, Tr("Loading failure."));
+          if (out.LastIndex >= MAX_PLIES - 1) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
           ++out.LastIndex;
           // The move itself: a token such as "(b0c2)" must not shift the squares.
           out.Moves[out.LastIndex] = move.captured(0);
@@ -259,12 +278,12 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
              << "Variant: " + out.Variant << "VariantFamily: " + out.VariantFamily << "FEN : " + out.Fen;
 
   FenPosition start;
-  if (!ParseFen(out.Fen, start)) return Failure(report, Tr("Loading failure."));
+  if (!ParseFen(out.Fen, start)) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
 
   if (!start.ChoToMove) {
     // Han moves first: ply 0 is Cho's pass, which the record may leave out.
     if (out.LastIndex < 0 || out.Moves[0] != QLatin1String(PASS_MOVE)) {
-      if (out.LastIndex >= MAX_PLIES - 1) return Failure(report, Tr("Loading failure."));
+      if (out.LastIndex >= MAX_PLIES - 1) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
       const int32_t count = out.LastIndex + 1;
       std::move_backward(out.Moves.begin(), out.Moves.begin() + count, out.Moves.begin() + count + 1);
       std::move_backward(out.Evals.begin(), out.Evals.begin() + count, out.Evals.begin() + count + 1);
@@ -273,24 +292,11 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
     }
     out.Evals[0] = MoveEval{};
     out.FirstPly = 1;
-    report.Log << Tr("The first passmove is ignored");
+    report.Log << Tr("umain", "The first passmove is ignored");
   }
 
-  report.Log << Tr("Reading %1 moves").arg(out.LastIndex - out.FirstPly + 1);
-  // Board 0 too: replay may step back to the pass before the first ply.
-  out.Boards[0] = start.Board;
-  out.Boards[out.FirstPly] = start.Board;
-  for (int32_t i = out.FirstPly; i <= out.LastIndex; ++i) {
-    if (!IsRecordMoveValid(out.Boards[i], i % 2 == 0 ? 1 : 0, out.Moves[i])) {
-      report.Log << Tr("illegal move #%1 %2").arg(i + 1).arg(out.Moves[i]);
-      return Failure(report, Tr("Loading failure due to an illegal move #%1 %2.").arg(i + 1).arg(out.Moves[i]));
-    }
-    out.Boards[i + 1] = BoardAfterMove(out.Boards[i], out.Moves[i]);
-  }
-  out.ViewPly = out.FirstPly;
-
-  report.Log << Tr("Loading done.");
-  report.Ok = true;
+  report = BuildRecordBoards(report, start.Board, out);
+  if (!report.Ok) return report;
   report.MemoText = RemoveBasisTagLines(text);
   return report;
 }
@@ -300,14 +306,14 @@ RecordLoad LoadPgnFile(const QString& fileName, PGN& out) {
   if (!file.open(QIODevice::ReadOnly)) {
     RecordLoad report;
     report.Message =
-        Tr("Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        Tr("umain", "Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
     return report;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     RecordLoad report;
     report.Message =
-        Tr("Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        Tr("umain", "Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
     return report;
   }
   QString text = QString::fromUtf8(bytes);

@@ -67,6 +67,16 @@ QString RecordOpenFolder(const QString& programFolder);
 // a temporary on the stack).
 void ClearRecord(PGN& record);
 
+// Marks a load failed: "Loading failure." logged, message the one to show.
+RecordLoad FailedRecordLoad(RecordLoad report, const QString& message);
+// The last step of reading a record whose moves and first ply are set: logs
+// how many moves there are, builds the boards from start (board 0 too, for a
+// replay that steps back to Cho's opening pass), checking every move against
+// the board before it, and shows the first ply. The first move that does not
+// fit its board fails the load with its number and text; otherwise the load
+// is Ok.
+RecordLoad BuildRecordBoards(RecordLoad report, const Board& start, PGN& out);
+
 // Reads a PGN text into out (reset first): tags, the basis tag, move lines
 // with their evaluation comments, Cho's opening pass for a record in which
 // Han moves first, then every move checked against the boards.

@@ -289,6 +289,49 @@ TEST(PgnReader, FailuresGiveOneMessage) {
   EXPECT_TRUE(illegal.Log.contains("illegal move #3 b0a2"));
 }
 
+TEST(PgnReader, BuildRecordBoardsChecksEveryMoveFromTheFirstPly) {
+  FenPosition start;
+  ASSERT_TRUE(ParseFen(kHanFirstFen, start));
+  struct Case {
+    int32_t FirstPly;
+    QStringList Moves;
+    bool Ok;
+    QString Message;  // on failure
+  } cases[] = {
+      {0, {}, true, ""},
+      // Ply 0 is Cho's pass and is not checked; Han moves first.
+      {1, {"@@@@", "b9c7", "b0c2"}, true, ""},
+      // The side is the ply's, whatever the start says: ply 0 is Cho's.
+      {0, {"b0c2"}, true, ""},
+      {1, {"@@@@", "b0c2"}, false, "Loading failure due to an illegal move #2 b0c2."},
+      {1, {"@@@@", "b9c7", "e5e6"}, false, "Loading failure due to an illegal move #3 e5e6."},
+  };
+  for (const Case& c : cases) {
+    auto pgn = NewRecord();
+    pgn->FirstPly = c.FirstPly;
+    for (const QString& move : c.Moves) pgn->Moves[++pgn->LastIndex] = move;
+    RecordLoad report;
+    report.Log << "Loading...";
+    const RecordLoad load = BuildRecordBoards(report, start.Board, *pgn);
+    const QString moves = c.Moves.join(u' ');
+    EXPECT_EQ(load.Ok, c.Ok) << moves.toStdString();
+    EXPECT_EQ(load.Log.value(1), QString("Reading %1 moves").arg(c.Moves.size() - c.FirstPly)) << moves.toStdString();
+    EXPECT_EQ(pgn->Boards[0], start.Board);
+    if (!c.Ok) {
+      EXPECT_EQ(load.Message, c.Message);
+      EXPECT_EQ(load.Log.last(), "Loading failure.");
+      continue;
+    }
+    EXPECT_EQ(load.Log.last(), "Loading done.");
+    EXPECT_EQ(pgn->ViewPly, c.FirstPly);
+    Board board = start.Board;
+    for (int32_t i = c.FirstPly; i <= pgn->LastIndex; ++i) {
+      board = BoardAfterMove(board, pgn->Moves[i]);
+      EXPECT_EQ(pgn->Boards[i + 1], board) << i;
+    }
+  }
+}
+
 TEST(PgnReader, TagsAreReadByPrefixIgnoringCase) {
   auto pgn = NewRecord();
   const RecordLoad load = ReadPgnText(

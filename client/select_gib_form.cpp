@@ -20,7 +20,7 @@ enum Column { COL_NO, COL_CHO, COL_HAN, COL_CHO_SETUP, COL_HAN_SETUP, COL_TIME, 
               COL_EVENT, COLUMN_COUNT };
 constexpr int COLUMN_WIDTHS[COLUMN_COUNT] = {30, 120, 120, 60, 60, 45, 45, 85, 95, 120};
 
-QString Tr(const char* source) { return QCoreApplication::translate("uselectgib", source); }
+QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ SelectGibForm::SelectGibForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmSelectGib"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-  ShowMessage = [this](const QString& text) { QMessageBox::information(this, Tr("Tovel Janggi"), text); };
+  ShowMessage = [this](const QString& text) { QMessageBox::information(this, Tr("uselectgib", "Tovel Janggi"), text); };
 
   sgGames = new QTableWidget(0, COLUMN_COUNT, this);
   sgGames->setObjectName(QStringLiteral("sgGames"));
@@ -101,7 +101,7 @@ void SelectGibForm::bnOkClick() {
     accept();
     return;
   }
-  ShowMessage(Tr("Sorry. Handicapped game is not supported yet."));
+  ShowMessage(Tr("uselectgib", "Sorry. Handicapped game is not supported yet."));
 }
 
 void SelectGibForm::changeEvent(QEvent* event) {

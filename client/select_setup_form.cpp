@@ -33,8 +33,6 @@ namespace {
 
 QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
-constexpr int32_t TIMER_CHOICES = TIMER_INDEX_MAX + 1;
-constexpr int32_t DESIGN_CORES_MAX = 24;  // replaced by the processor count at creation
 constexpr int32_t BAKBO_GRID_ROWS = 12;   // 48 cells for 45 puzzles
 constexpr int32_t SETUP_PANEL_WIDTH = 249;
 constexpr int32_t PREVIEW_PANEL_WIDTH = 227;
@@ -45,14 +43,9 @@ constexpr int32_t PREVIEW_MARGIN = 3;
 constexpr int32_t CAPTION_LEFT = 25;
 constexpr int32_t CAPTION_TOP = 115;
 constexpr int32_t TAB_ICON_SIZE = 16;
-const QColor RULE_LABEL_COLOUR(0, 0, 255);
 const QColor SELECTED_CELL_COLOUR(128, 128, 0);
 const QColor SELECTED_CAPTION_COLOUR(255, 255, 0);
 const QColor CAPTION_COLOUR(128, 128, 128);
-
-void SetClampedIndex(QComboBox* box, int32_t index) {
-  box->setCurrentIndex(box->count() == 0 ? -1 : std::clamp(index, 0, static_cast<int32_t>(box->count()) - 1));
-}
 
 // A thumbnail: the position drawn at the reference cell, scaled to fit the
 // square picture with the board's 9:10 shape kept, centred across.
@@ -80,25 +73,6 @@ QIcon TabIcon(const QString& imagesFolder, const char* fileName, const QImage& f
 
 // ---------------------------------------------------------------------------
 // Shared with the position editor.
-
-QString RuleHintText() {
-  // The main window's rule panel has the hint with CR LF line ends; the
-  // source text is the same, so one translation serves both.
-  QString text = Tr("ucommon",
-                    "janggicasual = decisive play, without bigjang\r\njanggitraditional = decisive play, with "
-                    "bigjang\r\njanggimodern = point-based play, without bigjang\r\njanggi = point-based play, "
-                    "with bigjang");
-  return text.remove(u'\r');
-}
-
-void SetMinutesAndCoresTexts(QComboBox* minutes, QLabel* cores, int32_t logicalProcessors) {
-  cores->setText(Tr("ucommon", "Max %1 cores").arg(logicalProcessors));
-  const int index = minutes->currentIndex();
-  const QSignalBlocker quiet(minutes);
-  for (int i = 0; i < minutes->count(); ++i)
-    minutes->setItemText(i, Tr("ucommon", "%1 min").arg(TimerIndexToMinutes(i)));
-  minutes->setCurrentIndex(index);
-}
 
 ChoHanRadioGroup::ChoHanRadioGroup(const QString& name, QWidget* parent)
     : QGroupBox(parent), group_(new QButtonGroup(this)) {
@@ -131,40 +105,16 @@ SetupChoicesPanel::SetupChoicesPanel(const SettingsMachine& machine, QWidget* pa
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
 
-  laVariant = new QLabel(this);
-  QFont underlined = laVariant->font();
-  underlined.setUnderline(true);
-  laVariant->setFont(underlined);
-  QPalette blue = laVariant->palette();
-  blue.setColor(QPalette::WindowText, RULE_LABEL_COLOUR);
-  laVariant->setPalette(blue);
-  cbVariant = new QComboBox(this);
-  cbVariant->setObjectName(QStringLiteral("cbVariant"));
-  for (int32_t i = 0; i <= VARIANT_INDEX_MAX; ++i) cbVariant->addItem(VariantNameOf(i));
-
+  laVariant = NewRuleLabel(this);
+  cbVariant = NewRuleList(this);
   laMinutes = new QLabel(this);
-  cbMinutes = new QComboBox(this);
-  cbMinutes->setObjectName(QStringLiteral("cbMinutes"));
-  for (int32_t i = 0; i < TIMER_CHOICES; ++i) cbMinutes->addItem(QString());
-  cbMinutes->setMaxVisibleItems(TIMER_CHOICES);
-
+  cbMinutes = NewTimerList(this);
   laMemory = new QLabel(this);
-  cbMemory = new QComboBox(this);
-  cbMemory->setObjectName(QStringLiteral("cbMemory"));
-  for (const QString& item : MemoryChoiceTexts(machine_.InstalledKB)) cbMemory->addItem(item);
-  cbMemory->setMaxVisibleItems(std::min(static_cast<int32_t>(cbMemory->count()), MEMORY_DROP_DOWN_MAX));
-
-  laCores = new QLabel(this);
-  laCores->setObjectName(QStringLiteral("laCores"));
-  seCores = new QSpinBox(this);
-  seCores->setObjectName(QStringLiteral("seCores"));
-  seCores->setRange(1, DESIGN_CORES_MAX);
-  seCores->setMaximum(machine_.LogicalProcessors);
-
+  cbMemory = NewMemoryList(this, machine_.InstalledKB);
+  laCores = NewCoresLabel(this);
+  seCores = NewCoresBox(this, machine_.LogicalProcessors);
   laDepth = new QLabel(this);
-  seDepth = new QSpinBox(this);
-  seDepth->setObjectName(QStringLiteral("seDepth"));
-  seDepth->setRange(SEARCH_DEPTH_MIN, SEARCH_DEPTH_MAX);
+  seDepth = NewDepthBox(this);
 
   rgUserPlays = new ChoHanRadioGroup(QStringLiteral("rgUserPlays"), this);
 
@@ -192,9 +142,7 @@ void SetupChoicesPanel::RetranslateUi() {
 
 void SetupChoicesPanel::ApplyTexts() {
   SetMinutesAndCoresTexts(cbMinutes, laCores, machine_.LogicalProcessors);
-  const QString hint = RuleHintText();
-  cbVariant->setToolTip(hint);
-  laVariant->setToolTip(hint);
+  SetRuleHint(laVariant, cbVariant);
   rgUserPlays->SetTwoItemTexts();
 }
 

@@ -54,13 +54,6 @@ struct SetupChoices {
   bool operator==(const SetupChoices&) const = default;
 };
 
-// The rule hint of the rule lists, in the interface language, with plain
-// line feeds.
-QString RuleHintText();
-// Relabels the timer items ("5 min" .. "60 min") and the cores label ("Max %1
-// cores") in the interface language, keeping the chosen timer.
-void SetMinutesAndCoresTexts(QComboBox* minutes, QLabel* cores, int32_t logicalProcessors);
-
 // A titled pair of radio buttons side by side, Cho (item 0) and Han (item 1).
 class ChoHanRadioGroup : public QGroupBox {
   Q_OBJECT

@@ -44,27 +44,6 @@ const QColor RULE_LABEL_COLOUR(0, 0, 255);
 
 QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
-// The rule hint is written with CR LF line ends, as the main window's rule
-// panel has it; a tool tip wants plain line feeds.
-QString RuleHintText() {
-  QString text = Tr("ucommon",
-                    "janggicasual = decisive play, without bigjang\r\njanggitraditional = decisive play, with "
-                    "bigjang\r\njanggimodern = point-based play, without bigjang\r\njanggi = point-based play, "
-                    "with bigjang");
-  return text.remove(u'\r');
-}
-
-// Relabels the timer choices and the cores label in the interface language,
-// keeping the chosen timer.
-void SetMinutesAndCoresTexts(QComboBox* minutes, QLabel* cores, int32_t logicalProcessors) {
-  cores->setText(Tr("ucommon", "Max %1 cores").arg(logicalProcessors));
-  const int index = minutes->currentIndex();
-  const QSignalBlocker quiet(minutes);
-  for (int i = 0; i < minutes->count(); ++i)
-    minutes->setItemText(i, Tr("ucommon", "%1 min").arg(TimerIndexToMinutes(i)));
-  minutes->setCurrentIndex(index);
-}
-
 // The text cut to at most maxUnits UTF-16 units without splitting a
 // surrogate pair (the edit's length limit counts units).
 QString CutToUnits(const QString& text, int maxUnits) {
@@ -108,14 +87,97 @@ QImage PieceSheetPreviewPicture(const QString& imagesFolder, int32_t index) {
   return sheet;
 }
 
-void SetClampedIndex(QComboBox* box, int32_t index) {
-  box->setCurrentIndex(box->count() == 0 ? -1 : std::clamp(index, 0, static_cast<int32_t>(box->count()) - 1));
-}
-
 }  // namespace
 
 SettingsMachine SettingsMachine::OfThisMachine() {
   return SettingsMachine{InstalledMemoryKB(), LogicalProcessorCount()};
+}
+
+// ---------------------------------------------------------------------------
+// The rule, timer, memory and cores controls
+
+QLabel* NewRuleLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  QFont underlined = label->font();
+  underlined.setUnderline(true);
+  label->setFont(underlined);
+  QPalette blue = label->palette();
+  blue.setColor(QPalette::WindowText, RULE_LABEL_COLOUR);
+  label->setPalette(blue);
+  return label;
+}
+
+QComboBox* NewRuleList(QWidget* parent) {
+  auto* rules = new QComboBox(parent);
+  rules->setObjectName(QStringLiteral("cbVariant"));
+  for (int32_t i = 0; i <= VARIANT_INDEX_MAX; ++i) rules->addItem(VariantNameOf(i));
+  return rules;
+}
+
+QComboBox* NewTimerList(QWidget* parent) {
+  auto* minutes = new QComboBox(parent);
+  minutes->setObjectName(QStringLiteral("cbMinutes"));
+  for (int32_t i = 0; i < TIMER_CHOICES; ++i) minutes->addItem(QString());
+  minutes->setMaxVisibleItems(TIMER_CHOICES);
+  return minutes;
+}
+
+QComboBox* NewMemoryList(QWidget* parent, int32_t installedKB) {
+  auto* memory = new QComboBox(parent);
+  memory->setObjectName(QStringLiteral("cbMemory"));
+  for (const QString& item : MemoryChoiceTexts(installedKB)) memory->addItem(item);
+  memory->setMaxVisibleItems(std::min(static_cast<int32_t>(memory->count()), MEMORY_DROP_DOWN_MAX));
+  return memory;
+}
+
+QLabel* NewCoresLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("laCores"));
+  return label;
+}
+
+QSpinBox* NewCoresBox(QWidget* parent, int32_t logicalProcessors) {
+  auto* cores = new QSpinBox(parent);
+  cores->setObjectName(QStringLiteral("seCores"));
+  cores->setRange(1, DESIGN_CORES_MAX);
+  cores->setMaximum(logicalProcessors);
+  return cores;
+}
+
+QSpinBox* NewDepthBox(QWidget* parent) {
+  auto* depth = new QSpinBox(parent);
+  depth->setObjectName(QStringLiteral("seDepth"));
+  depth->setRange(SEARCH_DEPTH_MIN, SEARCH_DEPTH_MAX);
+  return depth;
+}
+
+QString RuleHintText() {
+  // The main window's rule panel has the hint with CR LF line ends; the
+  // source text is the same, so one translation serves both.
+  QString text = Tr("ucommon",
+                    "janggicasual = decisive play, without bigjang\r\njanggitraditional = decisive play, with "
+                    "bigjang\r\njanggimodern = point-based play, without bigjang\r\njanggi = point-based play, "
+                    "with bigjang");
+  return text.remove(u'\r');
+}
+
+void SetMinutesAndCoresTexts(QComboBox* minutes, QLabel* cores, int32_t logicalProcessors) {
+  cores->setText(Tr("ucommon", "Max %1 cores").arg(logicalProcessors));
+  const int index = minutes->currentIndex();
+  const QSignalBlocker quiet(minutes);
+  for (int i = 0; i < minutes->count(); ++i)
+    minutes->setItemText(i, Tr("ucommon", "%1 min").arg(TimerIndexToMinutes(i)));
+  minutes->setCurrentIndex(index);
+}
+
+void SetRuleHint(QLabel* label, QComboBox* rules) {
+  const QString hint = RuleHintText();
+  rules->setToolTip(hint);
+  label->setToolTip(hint);
+}
+
+void SetClampedIndex(QComboBox* box, int32_t index) {
+  box->setCurrentIndex(box->count() == 0 ? -1 : std::clamp(index, 0, static_cast<int32_t>(box->count()) - 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -195,21 +257,10 @@ void SettingsForm::BuildWindow() {
 
   grpJanggiRule = new QGroupBox(tsDefaults);
   auto* rule = new QGridLayout(grpJanggiRule);
-  laVariant = new QLabel(grpJanggiRule);
-  QFont underlined = laVariant->font();
-  underlined.setUnderline(true);
-  laVariant->setFont(underlined);
-  QPalette blue = laVariant->palette();
-  blue.setColor(QPalette::WindowText, RULE_LABEL_COLOUR);
-  laVariant->setPalette(blue);
-  cbVariant = new QComboBox(grpJanggiRule);
-  cbVariant->setObjectName(QStringLiteral("cbVariant"));
-  for (int32_t i = 0; i <= VARIANT_INDEX_MAX; ++i) cbVariant->addItem(VariantNameOf(i));
+  laVariant = NewRuleLabel(grpJanggiRule);
+  cbVariant = NewRuleList(grpJanggiRule);
   laMinutes = new QLabel(grpJanggiRule);
-  cbMinutes = new QComboBox(grpJanggiRule);
-  cbMinutes->setObjectName(QStringLiteral("cbMinutes"));
-  for (int i = 0; i < TIMER_CHOICES; ++i) cbMinutes->addItem(QString());
-  cbMinutes->setMaxVisibleItems(TIMER_CHOICES);
+  cbMinutes = NewTimerList(grpJanggiRule);
   rule->addWidget(laVariant, 0, 0);
   rule->addWidget(cbVariant, 0, 1);
   rule->addWidget(laMinutes, 1, 0);
@@ -220,18 +271,11 @@ void SettingsForm::BuildWindow() {
   grpCorvantis = new QGroupBox(tsDefaults);
   auto* engine = new QGridLayout(grpCorvantis);
   laMemory = new QLabel(grpCorvantis);
-  cbMemory = new QComboBox(grpCorvantis);
-  cbMemory->setObjectName(QStringLiteral("cbMemory"));
-  for (const QString& item : MemoryChoiceTexts(0)) cbMemory->addItem(item);
-  laCores = new QLabel(grpCorvantis);
-  laCores->setObjectName(QStringLiteral("laCores"));
-  seCores = new QSpinBox(grpCorvantis);
-  seCores->setObjectName(QStringLiteral("seCores"));
-  seCores->setRange(1, DESIGN_CORES_MAX);
+  cbMemory = NewMemoryList(grpCorvantis, machine_.InstalledKB);
+  laCores = NewCoresLabel(grpCorvantis);
+  seCores = NewCoresBox(grpCorvantis, machine_.LogicalProcessors);
   laDepth = new QLabel(grpCorvantis);
-  seDepth = new QSpinBox(grpCorvantis);
-  seDepth->setObjectName(QStringLiteral("seDepth"));
-  seDepth->setRange(SEARCH_DEPTH_MIN, SEARCH_DEPTH_MAX);
+  seDepth = NewDepthBox(grpCorvantis);
   engine->addWidget(laMemory, 0, 0);
   engine->addWidget(cbMemory, 0, 1);
   engine->addWidget(laCores, 1, 0);
@@ -349,20 +393,14 @@ void SettingsForm::RetranslateUi() {
 }
 
 void SettingsForm::FormCreate() {
-  seCores->setMaximum(machine_.LogicalProcessors);
-  const QStringList memory = MemoryChoiceTexts(machine_.InstalledKB);
-  for (qsizetype i = cbMemory->count(); i < memory.size(); ++i) cbMemory->addItem(memory[i]);
   memoryChoices_ = static_cast<int32_t>(cbMemory->count());
-  cbMemory->setMaxVisibleItems(std::min(memoryChoices_, MEMORY_DROP_DOWN_MAX));
   pcSettings->setCurrentWidget(tsDefaults);
   ApplyTexts();
 }
 
 void SettingsForm::ApplyTexts() {
   SetMinutesAndCoresTexts(cbMinutes, laCores, machine_.LogicalProcessors);
-  const QString hint = RuleHintText();
-  cbVariant->setToolTip(hint);
-  laVariant->setToolTip(hint);
+  SetRuleHint(laVariant, cbVariant);
   const QString on = Tr("ucommon", "On");
   const QString off = Tr("ucommon", "Off");
   rgAutoRotate->SetTwoItemTexts(on, off);

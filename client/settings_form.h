@@ -1,6 +1,8 @@
 // The settings dialog: the player's name, the rule, timer, memory, cores and
 // depth for new games, the board picture with its size, the piece set with
-// a preview of each, sound, auto-rotate and the helper engine.
+// a preview of each, sound, auto-rotate and the helper engine. Its rule,
+// timer, memory, cores and depth controls are made and labelled by routines
+// that the new-game dialog and the position editor share.
 //
 // The main window keeps one dialog for the whole run. Each use shows a
 // settings record (SetSettings), runs the dialog modally and, after OK,
@@ -36,6 +38,32 @@ struct SettingsMachine {
   // The facts of this machine.
   static SettingsMachine OfThisMachine();
 };
+
+// The rule, timer, memory, cores and depth controls of the dialogs that
+// offer them, each made with its design name and filled.
+//
+// The rule label is underlined and blue: its tool tip is the rule hint.
+QLabel* NewRuleLabel(QWidget* parent);
+// The rule names in VariantNameOf order.
+QComboBox* NewRuleList(QWidget* parent);
+// Blank timer items, labelled by SetMinutesAndCoresTexts, all shown at once.
+QComboBox* NewTimerList(QWidget* parent);
+// The memory items of the machine, at most MEMORY_DROP_DOWN_MAX shown at once.
+QComboBox* NewMemoryList(QWidget* parent, int32_t installedKB);
+// The cores label, and one core up to the machine's logical processors.
+QLabel* NewCoresLabel(QWidget* parent);
+QSpinBox* NewCoresBox(QWidget* parent, int32_t logicalProcessors);
+QSpinBox* NewDepthBox(QWidget* parent);
+// The rule hint of the rule lists, in the interface language, with plain
+// line feeds.
+QString RuleHintText();
+// Relabels the timer items ("5 min" .. "60 min") and the cores label ("Max %1
+// cores") in the interface language, keeping the chosen timer.
+void SetMinutesAndCoresTexts(QComboBox* minutes, QLabel* cores, int32_t logicalProcessors);
+// Puts RuleHintText on the rule label and list as their tool tip.
+void SetRuleHint(QLabel* label, QComboBox* rules);
+// Makes an item current, held to the list's items (none for an empty list).
+void SetClampedIndex(QComboBox* box, int32_t index);
 
 class SettingsForm : public QDialog {
   Q_OBJECT

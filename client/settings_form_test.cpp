@@ -134,6 +134,50 @@ TEST(SettingsFormTest, ListsFollowTheMachine) {
   EXPECT_EQ(small.GetSettings().Cores, 1);
 }
 
+TEST(ChoiceControls, ListsAndRangesFollowTheMachine) {
+  QWidget parent;
+  const QComboBox* rules = NewRuleList(&parent);
+  EXPECT_EQ(rules->objectName(), "cbVariant");
+  EXPECT_EQ(ItemTexts(rules), QStringList({"janggicasual", "janggitraditional", "janggimodern", "janggi"}));
+  QComboBox* minutes = NewTimerList(&parent);
+  QLabel* cores = NewCoresLabel(&parent);
+  SetMinutesAndCoresTexts(minutes, cores, 6);
+  EXPECT_EQ(minutes->objectName(), "cbMinutes");
+  ASSERT_EQ(minutes->count(), TIMER_INDEX_MAX + 1);
+  EXPECT_EQ(minutes->itemText(0), "5 min");
+  EXPECT_EQ(minutes->itemText(TIMER_INDEX_MAX), QString("%1 min").arg(TimerIndexToMinutes(TIMER_INDEX_MAX)));
+  EXPECT_EQ(minutes->maxVisibleItems(), minutes->count());
+  EXPECT_EQ(cores->objectName(), "laCores");
+  EXPECT_EQ(cores->text(), "Max 6 cores");
+  const QComboBox* memory = NewMemoryList(&parent, GB_16);
+  EXPECT_EQ(memory->objectName(), "cbMemory");
+  EXPECT_EQ(ItemTexts(memory), MemoryChoiceTexts(GB_16));
+  EXPECT_EQ(memory->maxVisibleItems(), std::min(memory->count(), int{MEMORY_DROP_DOWN_MAX}));
+  for (const int32_t processors : {1, 8, 64}) {
+    const QSpinBox* box = NewCoresBox(&parent, processors);
+    EXPECT_EQ(box->objectName(), "seCores");
+    EXPECT_EQ(box->minimum(), 1);
+    EXPECT_EQ(box->maximum(), processors);
+  }
+  const QSpinBox* depth = NewDepthBox(&parent);
+  EXPECT_EQ(depth->objectName(), "seDepth");
+  EXPECT_EQ(depth->minimum(), SEARCH_DEPTH_MIN);
+  EXPECT_EQ(depth->maximum(), SEARCH_DEPTH_MAX);
+  const QLabel* rule = NewRuleLabel(&parent);
+  EXPECT_TRUE(rule->font().underline());
+}
+
+TEST(ChoiceControls, SetClampedIndexHoldsTheIndexToTheItems) {
+  struct Case { int items, index, expected; };
+  const Case cases[] = {{4, 2, 2}, {4, 0, 0}, {4, 3, 3}, {4, 4, 3}, {4, -1, 0}, {4, 1000, 3}, {1, 5, 0}, {0, 2, -1}};
+  for (const Case& c : cases) {
+    QComboBox box;
+    for (int i = 0; i < c.items; ++i) box.addItem(QString::number(i));
+    SetClampedIndex(&box, c.index);
+    EXPECT_EQ(box.currentIndex(), c.expected) << c.items << " items, index " << c.index;
+  }
+}
+
 TEST(SettingsFormTest, OkRefusesANameShorterThanTwoCharacters) {
   struct Case {
     QString typed;

@@ -181,7 +181,7 @@
 <context>
     <name>Tovel::SelectSetupForm</name>
     <message>
-        <location filename="../select_setup_form.cpp" line="+417"/>
+        <location filename="../select_setup_form.cpp" line="+365"/>
         <source>Select Setup</source>
         <translation>상차림 선택</translation>
     </message>
@@ -214,7 +214,7 @@
 <context>
     <name>Tovel::SettingsForm</name>
     <message>
-        <location filename="../settings_form.cpp" line="+325"/>
+        <location filename="../settings_form.cpp" line="+369"/>
         <source>Settings</source>
         <translation>설정</translation>
     </message>
@@ -338,7 +338,7 @@
 <context>
     <name>Tovel::SetupChoicesPanel</name>
     <message>
-        <location filename="../select_setup_form.cpp" line="-237"/>
+        <location filename="../select_setup_form.cpp" line="-235"/>
         <source>Janggi rule</source>
         <translation>장기 규칙</translation>
     </message>
@@ -501,8 +501,7 @@ Tovel 개발자들이 만든 판 그림과 장기알 세트</translation>
     </message>
     <message>
         <location line="+415"/>
-        <location filename="../select_setup_form.cpp" line="-103"/>
-        <location filename="../settings_form.cpp" line="-298"/>
+        <location filename="../settings_form.cpp" line="-235"/>
         <source>janggicasual = decisive play, without bigjang<byte value="xd"/>
 janggitraditional = decisive play, with bigjang<byte value="xd"/>
 janggimodern = point-based play, without bigjang<byte value="xd"/>
@@ -513,7 +512,7 @@ janggimodern = 점수제, 빅장 없음<byte value="xd"/>
 janggi = 점수제, 빅장 있음</translation>
     </message>
     <message>
-        <location filename="../main_game.cpp" line="+551"/>
+        <location filename="../main_game.cpp" line="+536"/>
         <source>The game is unfinished.</source>
         <translation>대국이 아직 끝나지 않았습니다.</translation>
     </message>
@@ -523,14 +522,12 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>장기 FEN 파일 (*.fen)|*.fen</translation>
     </message>
     <message>
-        <location filename="../select_setup_form.cpp" line="+8"/>
-        <location filename="../settings_form.cpp" line="+10"/>
+        <location filename="../settings_form.cpp" line="+8"/>
         <source>Max %1 cores</source>
         <translation>최대 %1코어</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../settings_form.cpp" line="+4"/>
         <source>%1 min</source>
         <translation>%1분</translation>
     </message>
@@ -540,7 +537,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>이름이 너무 짧습니다 (최소 2자).</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="+302"/>
+        <location filename="../settings_form.cpp" line="+235"/>
         <source>On</source>
         <translation>켬</translation>
     </message>
@@ -555,6 +552,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>박보 장기 %.2d</translation>
     </message>
     <message>
+        <location filename="../main_game.cpp" line="-180"/>
         <source>Cached move: %1</source>
         <translation>저장된 수: %1</translation>
     </message>
@@ -632,7 +630,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>엔진 프로그램 %1이(가) 바로 종료되었습니다 (시그널 %2).</translation>
     </message>
     <message>
-        <location filename="../helper_engine.cpp" line="+15"/>
+        <location filename="../helper_engine.cpp" line="+14"/>
         <source>The helper Pellu response timed out.</source>
         <translation>도우미 Pellu의 응답 시간이 지났습니다.</translation>
     </message>
@@ -702,7 +700,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>도우미 Pellu의 후보 수가 잘못되었습니다.</translation>
     </message>
     <message>
-        <location filename="../main_game.cpp" line="-470"/>
+        <location filename="../main_game.cpp" line="-289"/>
         <source>%1 was not found.</source>
         <translation>%1을(를) 찾지 못했습니다.</translation>
     </message>
@@ -710,114 +708,143 @@ janggi = 점수제, 빅장 있음</translation>
 <context>
     <name>uevalgraph</name>
     <message>
+        <location filename="../eval_graph_form.cpp" line="+111"/>
         <source>%1. %2 %3</source>
         <translation>%1. %2 %3</translation>
     </message>
     <message>
+        <location line="+243"/>
         <source>+ Cho / - Han</source>
         <translation>+ 초 / - 한</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>+ mover / - opponent</source>
         <translation>+ 둔 편 / - 상대</translation>
     </message>
     <message>
+        <location line="-15"/>
         <source>Blue: Cho</source>
         <translation>파랑: 초</translation>
     </message>
     <message>
+        <location line="-228"/>
+        <location line="+4"/>
         <source>Cho</source>
         <translation>초</translation>
     </message>
     <message>
+        <location line="+221"/>
         <source>Close</source>
         <translation>닫기</translation>
     </message>
     <message>
+        <location line="+22"/>
         <source>Engine evaluation (100 cp = 1.00), not material points. M: mate distance. Values beyond +/-75 are clipped.</source>
         <translation>엔진 형세 평가(100 cp = 1.00)이며 기물 점수가 아닙니다. M: 외통까지 수. +/-75를 넘는 값은 잘립니다.</translation>
     </message>
     <message>
+        <location line="-244"/>
         <source>Evaluation (%1): %2 / depth %3</source>
         <translation>평가 (%1): %2 / 깊이 %3</translation>
     </message>
     <message>
+        <location line="+235"/>
         <source>Evaluation Graph</source>
         <translation>형세 그래프</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Evaluation graph - Cho perspective</source>
         <translation>형세 그래프 - 초 기준</translation>
     </message>
     <message>
+        <location line="-2"/>
         <source>Evaluation graph - moving side perspective</source>
         <translation>형세 그래프 - 둔 편 기준</translation>
     </message>
     <message>
+        <location line="-10"/>
         <source>Green: selected</source>
         <translation>초록: 선택</translation>
     </message>
     <message>
+        <location line="-230"/>
         <source>Han</source>
         <translation>한</translation>
     </message>
     <message>
+        <location line="+226"/>
         <source>Invert Y axis</source>
         <translation>Y축 뒤집기</translation>
     </message>
     <message>
+        <location line="-219"/>
         <source>Legacy record: search before the move</source>
         <translation>옛 기보: 수를 두기 전의 탐색</translation>
     </message>
     <message>
+        <location line="+238"/>
         <source>Missing evaluations omitted; hover over a bar for details.</source>
         <translation>평가가 없는 수는 뺐습니다. 막대 위에 마우스를 올리면 자세히 보입니다.</translation>
     </message>
     <message>
+        <location line="-1"/>
         <source>Move number</source>
         <translation>수 번호</translation>
     </message>
     <message>
+        <location line="-17"/>
         <source>Moving side</source>
         <translation>둔 편 기준</translation>
     </message>
     <message>
+        <location line="-217"/>
         <source>Moving side: %1</source>
         <translation>둔 편: %1</translation>
     </message>
     <message>
+        <location line="-9"/>
         <source>No evaluation</source>
         <translation>평가 없음</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>Position after this move</source>
         <translation>이 수를 둔 뒤의 국면</translation>
     </message>
     <message>
+        <location line="+222"/>
         <source>Red: Han</source>
         <translation>빨강: 한</translation>
     </message>
     <message>
+        <location line="-290"/>
         <source>Source: cached reply</source>
         <translation>출처: 저장된 응수</translation>
     </message>
     <message>
+        <location line="-1"/>
         <source>Source: helper position search</source>
         <translation>출처: 도우미 국면 탐색</translation>
     </message>
     <message>
+        <location line="-2"/>
         <source>Source: helper recommendation</source>
         <translation>출처: 도우미 추천</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Source: main engine reply search</source>
         <translation>출처: 주 엔진 응수 탐색</translation>
     </message>
     <message>
+        <location line="+67"/>
         <source>moving side</source>
         <translation>둔 편</translation>
     </message>
     <message>
+        <location line="-5"/>
         <source>pass</source>
         <translation>한 수 쉼</translation>
     </message>
@@ -954,8 +981,8 @@ janggi = 점수제, 빅장 있음</translation>
         <location line="+7"/>
         <location line="+432"/>
         <location filename="../make_setup_form.cpp" line="-151"/>
-        <location filename="../select_setup_form.cpp" line="+210"/>
-        <location filename="../settings_form.cpp" line="-202"/>
+        <location filename="../select_setup_form.cpp" line="+117"/>
+        <location filename="../settings_form.cpp" line="-178"/>
         <source>Tovel Janggi</source>
         <translation>Tovel 장기</translation>
     </message>
@@ -1155,7 +1182,7 @@ janggi = 점수제, 빅장 있음</translation>
     <message>
         <location line="+7"/>
         <location line="+574"/>
-        <location filename="../select_setup_form.cpp" line="-186"/>
+        <location filename="../select_setup_form.cpp" line="-160"/>
         <source>Cho</source>
         <translation>초</translation>
     </message>
@@ -1253,12 +1280,12 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>수를 무시함: 엔진에 수를 요청하지 않았습니다.</translation>
     </message>
     <message>
-        <location line="+212"/>
+        <location line="+198"/>
         <source>The cached move was refused; the engine searches its reply.</source>
         <translation>저장된 수가 거부되어 엔진이 응수를 탐색합니다.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+32"/>
         <location line="+32"/>
         <location line="+69"/>
         <source>The game record is full (1000 plies)</source>
@@ -1306,83 +1333,112 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>한</translation>
     </message>
     <message>
-        <location line="+380"/>
+        <location line="+354"/>
         <source>No setup selected</source>
         <translation>선택한 상차림이 없습니다</translation>
     </message>
     <message>
+        <location filename="../gib_file.cpp" line="+283"/>
         <source>&quot;%1&quot; is not a GIB file: its text is not code page 949 (byte %2).</source>
         <translation>&quot;%1&quot;은(는) GIB 파일이 아닙니다: 내용이 코드 페이지 949가 아닙니다 (바이트 %2).</translation>
     </message>
     <message>
+        <location filename="../main_form.cpp" line="-11"/>
         <source>%1 saved.</source>
         <translation>%1 저장했습니다.</translation>
     </message>
     <message>
+        <location filename="../gib_file.cpp" line="-4"/>
         <source>Code page 949 text cannot be read on this system.</source>
         <translation>이 시스템에서는 코드 페이지 949 글을 읽을 수 없습니다.</translation>
     </message>
     <message>
+        <location line="-49"/>
         <source>Error : not all %1 moves are read.</source>
         <translation>오류 : %1수를 다 읽지 못했습니다.</translation>
     </message>
     <message>
+        <location line="-2"/>
         <source>Error : the move count &quot;%1&quot; is not a number.</source>
         <translation>오류 : 수 개수 &quot;%1&quot;이(가) 숫자가 아닙니다.</translation>
     </message>
     <message>
+        <location filename="../pgn_file.cpp" line="+232"/>
         <source>Loading done.</source>
         <translation>불러오기 완료.</translation>
     </message>
     <message>
+        <location line="-6"/>
         <source>Loading failure due to an illegal move #%1 %2.</source>
         <translation>불러오기 실패: %1번째 수 %2이(가) 규칙에 어긋납니다.</translation>
     </message>
     <message>
+        <location filename="../gib_file.cpp" line="-9"/>
+        <location line="+14"/>
+        <location line="+14"/>
+        <location filename="../pgn_file.cpp" line="-13"/>
+        <location line="+46"/>
+        <location line="+22"/>
+        <location line="+5"/>
         <source>Loading failure.</source>
         <translation>불러오기 실패.</translation>
     </message>
     <message>
+        <location line="-40"/>
         <source>Loading failure: the game has no result tag.</source>
         <translation>불러오기 실패: 대국에 결과 태그가 없습니다.</translation>
     </message>
     <message>
+        <location line="+39"/>
+        <location filename="../pgn_file.cpp" line="-46"/>
         <source>Loading...</source>
         <translation>불러오는 중...</translation>
     </message>
     <message>
+        <location filename="../main_game.cpp" line="-17"/>
         <source>Mate in %1 moves</source>
         <translation>%1수 만에 외통</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Mated in %1 moves</source>
         <translation>%1수 만에 외통 당함</translation>
     </message>
     <message>
+        <location filename="../pgn_file.cpp" line="-21"/>
         <source>Reading %1 moves</source>
         <translation>%1수 읽는 중</translation>
     </message>
     <message>
+        <location filename="../main_game.cpp" line="-97"/>
         <source>The engine refused the move %1; play another move.</source>
         <translation>엔진이 %1 수를 받아들이지 않았습니다. 다른 수를 두세요.</translation>
     </message>
     <message>
+        <location filename="../gib_file.cpp" line="-10"/>
+        <location filename="../pgn_file.cpp" line="+76"/>
         <source>The first passmove is ignored</source>
         <translation>첫 한 수 쉬기는 무시합니다</translation>
     </message>
     <message>
+        <location line="+31"/>
+        <location filename="../pgn_file.cpp" line="+14"/>
         <source>Unable to open file &quot;%1&quot;: %2</source>
         <translation>파일 &quot;%1&quot;을(를) 열 수 없습니다: %2</translation>
     </message>
     <message>
+        <location line="+6"/>
+        <location filename="../pgn_file.cpp" line="+7"/>
         <source>Unable to read file &quot;%1&quot;: %2</source>
         <translation>파일 &quot;%1&quot;을(를) 읽을 수 없습니다: %2</translation>
     </message>
     <message>
+        <location filename="../pgn_file.cpp" line="-155"/>
         <source>Unable to write file &quot;%1&quot;: %2</source>
         <translation>파일 &quot;%1&quot;에 쓸 수 없습니다: %2</translation>
     </message>
     <message>
+        <location line="+63"/>
         <source>illegal move #%1 %2</source>
         <translation>규칙에 어긋난 수 #%1 %2</translation>
     </message>
@@ -1437,10 +1493,12 @@ janggi = 점수제, 빅장 있음</translation>
 <context>
     <name>uselectgib</name>
     <message>
+        <location filename="../select_gib_form.cpp" line="+34"/>
         <source>Sorry. Handicapped game is not supported yet.</source>
         <translation>죄송합니다. 접장기는 아직 지원하지 않습니다.</translation>
     </message>
     <message>
+        <location line="-73"/>
         <source>Tovel Janggi</source>
         <translation>Tovel 장기</translation>
     </message>
@@ -1453,7 +1511,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>설정을 %1에 저장하지 못했습니다: %2</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="+205"/>
+        <location filename="../settings_form.cpp" line="+181"/>
         <source>Use helper Pellu</source>
         <translation>도우미 Pellu 사용</translation>
     </message>
