@@ -181,6 +181,14 @@ TEST_F(MainWindowWithEngine, ScreenshotsAtStartAndAfterALiftAtEveryBoardSize) {
       const QPoint target(8 + column * cell + half, 8 + 7 * cell + half);
       EXPECT_TRUE(NearColour(lifted, target.x() + 7, target.y(), qRgb(255, 255, 0))) << "target " << column;
     }
+    if (size == 0) {
+      // The language switch on the File menu: Korean texts, then back.
+      form_->Action("miLanguage")->trigger();
+      EXPECT_EQ(form_->findChild<QPushButton*>("bnBeginGame")->text(), "대국 시작(&B)");
+      form_->grab().toImage().save(ScreenshotFolder() + "/main_korean.png");
+      form_->Action("miLanguage")->trigger();
+      EXPECT_EQ(form_->findChild<QPushButton*>("bnBeginGame")->text(), "&Begin");
+    }
     form_->close();
     form_.reset();
   }
@@ -204,9 +212,18 @@ TEST_F(MainWindowWithEngine, AWholeGameWithTheMouse) {
   form_->Action("miBeginGame")->trigger();
   std::mt19937 rng(7);
   const Game& g = form_->Core().CurrentGame();
+
   for (int moves = 0; moves < 300 && g.State == GAME_PLAYING; ++moves) {
     ASSERT_TRUE(WaitUntil([&] { return form_->Core().IsHumanTurn() || g.State != GAME_PLAYING; }, 30000));
     if (g.State != GAME_PLAYING) break;
+    if (moves == 10) {
+      // One pass with the button, confirmed by the engine and answered.
+      const int before = g.PlyCount;
+      form_->findChild<QPushButton*>("bnCmdPass")->click();
+      ASSERT_TRUE(WaitUntil([&] { return g.PlyCount >= before + 2 || g.State != GAME_PLAYING; }, 30000));
+      EXPECT_EQ(g.Moves[before + 1], "@@@@");
+      continue;
+    }
     std::vector<std::pair<int, int>> own;
     for (int r = 0; r < 10; ++r)
       for (int c = 1; c <= 9; ++c)
@@ -236,7 +253,7 @@ TEST_F(MainWindowWithEngine, AWholeGameWithTheMouse) {
     if (!moved) form_->findChild<QPushButton*>("bnCmdPass")->click();
   }
   ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }, 30000)) << "no outcome after " << g.PlyCount << " plies";
-  EXPECT_EQ(outcome, OUTCOME_HAN_WON);
+  EXPECT_EQ(outcome, OUTCOME_HAN_WON) << form_->GameMemoText().toStdString();
   EXPECT_TRUE(form_->StatusPanelText(0) == "Game Over");
   ASSERT_FALSE(outcomeShot.isNull());
   outcomeShot.save(ScreenshotFolder() + "/game_over.png");

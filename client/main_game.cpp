@@ -489,7 +489,16 @@ void MainGame::CheckGameEnd() {
   const int32_t depth = Engine_.LastThink.Depth;
   const bool lastIsPass = n > Game_.FirstPly && Game_.Moves[n] == PASS_MOVE;
   if (lastIsPass && n - 1 >= 1 && Game_.Moves[n - 1] == PASS_MOVE) {
-    FinishGame("1/2-1/2", Tr("umain", "Draw by successive pass moves"));
+    // Under the point-counting rules two passes in a row end the game on
+    // points (the engine passes second when that wins it the game); under the
+    // others it is a draw.
+    if (RuleHasPointCounting(Game_.Variant)) {
+      const bool choAhead = MaterialPointsCho(Game_.Boards[n]) > MaterialPointsHan(Game_.Boards[n]);
+      FinishGame(choAhead ? "1-0" : "0-1", choAhead ? Tr("umain", "Cho wins on points after successive pass moves")
+                                                    : Tr("umain", "Han wins on points after successive pass moves"));
+    } else {
+      FinishGame("1/2-1/2", Tr("umain", "Draw by successive pass moves"));
+    }
   } else if (lastIsPass && depth > 0 && score == 0 && RuleDrawsOnZeroPass(Game_.Variant)) {
     FinishGame("1/2-1/2", Tr("umain", "Draw by Bigjang or by Repetition"));
   } else if (depth > 0 && score == 100001) {

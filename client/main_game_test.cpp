@@ -207,6 +207,17 @@ TEST_F(GameWithFakeEngine, EnginePassAfterHumanPassIsADraw) {
   EXPECT_TRUE(view_.Memo.endsWith("[Result \"1/2-1/2\"] {Draw by successive pass moves}"));
 }
 
+// Under a point-counting rule the engine passes second to win on points: the
+// game ends on points, not as a draw (Han's 73.5 against Cho's 72 here).
+TEST_F(GameWithFakeEngine, SuccessivePassesCountPointsUnderThePointRules) {
+  Start("go -> 5 100001 10 100 5 1000 0\\t@@@@\\nmove @@@@\n", 2);
+  game_.BeginGame();
+  game_.PassMove();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.State == GAME_FINISHED; }, 5000));
+  EXPECT_EQ(view_.Outcomes, std::vector<int>{OUTCOME_HAN_WON});
+  EXPECT_TRUE(view_.Log.contains("Result is 0-1 for Han wins on points after successive pass moves"));
+}
+
 TEST_F(GameWithFakeEngine, RefusedPassPlaysTheIllegalCueAndLeavesTheHumanToMove) {
   Start("usermove @@@@ -> Illegal move: @@@@\n");
   game_.BeginGame();

@@ -512,7 +512,7 @@ janggimodern = 점수제, 빅장 없음<byte value="xd"/>
 janggi = 점수제, 빅장 있음</translation>
     </message>
     <message>
-        <location filename="../main_game.cpp" line="+536"/>
+        <location filename="../main_game.cpp" line="+545"/>
         <source>The game is unfinished.</source>
         <translation>대국이 아직 끝나지 않았습니다.</translation>
     </message>
@@ -552,7 +552,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>박보 장기 %.2d</translation>
     </message>
     <message>
-        <location filename="../main_game.cpp" line="-180"/>
+        <location filename="../main_game.cpp" line="-189"/>
         <source>Cached move: %1</source>
         <translation>저장된 수: %1</translation>
     </message>
@@ -1287,12 +1287,12 @@ janggi = 점수제, 빅장 있음</translation>
     <message>
         <location line="+32"/>
         <location line="+32"/>
-        <location line="+69"/>
+        <location line="+78"/>
         <source>The game record is full (1000 plies)</source>
         <translation>기보가 가득 찼습니다 (1000수)</translation>
     </message>
     <message>
-        <location line="-84"/>
+        <location line="-93"/>
         <source>Han passed...</source>
         <translation>한이 한 수 쉬었습니다...</translation>
     </message>
@@ -1302,12 +1302,22 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>초가 한 수 쉬었습니다...</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+30"/>
+        <source>Cho wins on points after successive pass moves</source>
+        <translation>연속 한 수 쉬기로 점수 계산: 초 승</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Han wins on points after successive pass moves</source>
+        <translation>연속 한 수 쉬기로 점수 계산: 한 승</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Draw by successive pass moves</source>
         <translation>연속 한 수 쉬기로 무승부</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Draw by Bigjang or by Repetition</source>
         <translation>빅장 또는 반복수로 무승부</translation>
     </message>
@@ -1410,7 +1420,7 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>%1수 읽는 중</translation>
     </message>
     <message>
-        <location filename="../main_game.cpp" line="-97"/>
+        <location filename="../main_game.cpp" line="-106"/>
         <source>The engine refused the move %1; play another move.</source>
         <translation>엔진이 %1 수를 받아들이지 않았습니다. 다른 수를 두세요.</translation>
     </message>
