@@ -617,7 +617,7 @@ TEST(Conversation, ANetworkWhoseSumsCouldWrapIsRefused) {
   e.send("isready");
   const auto lines = e.until("readyok");
   std::remove(name.c_str());
-  EXPECT_EQ(lines_beginning(lines, "info string ERROR: network file " + name + " could not be loaded").size(), 1u);
+  EXPECT_EQ(lines_beginning(lines, "info string ERROR: network file " + name + " was not loaded successfully").size(), 1u);
   EXPECT_EQ(lines_beginning(lines, "info string classical evaluation enabled").size(), 1u);
 }
 
