@@ -5,6 +5,7 @@
 #include "eval/nnue/network.h"
 #include "eval/nnue/selection.h"
 #include "eval/trace.h"
+#include "frontend/options.h"
 #include "rules/variant_catalogue.h"
 #include "search/tablebase/tablebase.h"
 
@@ -18,7 +19,13 @@ std::string default_network_name() {
 #endif
 }
 
-Eval::NNUE::NetworkChoice init_network() { return Eval::NNUE::init(); }
+Eval::NNUE::NetworkChoice init_network() {
+  Eval::NNUE::NetworkSettings settings;
+  settings.useNnue = option_table["Use NNUE"].as_number() != 0;
+  settings.evalFile = option_table["EvalFile"].as_text();
+  settings.variantName = option_table["UCI_Variant"].as_text();
+  return Eval::NNUE::init(settings);
+}
 void verify_network() { Eval::NNUE::verify_network(); }
 void save_network(const std::string& fileName) { Eval::NNUE::save_network(fileName); }
 

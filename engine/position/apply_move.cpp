@@ -9,18 +9,13 @@
 #include <cstddef>
 #include <cstring>
 
-#include "eval/evaluate.h"
-#include "eval/material.h"
-#include "eval/piece_values.h"
-#include "eval/psqt.h"
 #include "position/hash_keys.h"
 #include "position/piece_placement.h"
+#include "position/piece_square_table.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
-#include "search/thread.h"
-#include "search/transposition_table.h"
-#include "system/prefetch.h"
 
 namespace Corvantis {
 
@@ -37,10 +32,10 @@ constexpr std::size_t CARRIED_BYTES = offsetof(PlyState, positionHash);
 
 }  // namespace
 
-void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
+void Position::apply_move(Move m, PlyState& newSt, bool givesCheck, NodeCounter* nodes) {
   const Variant& var = *variant;
 
-  if (ownerThread) ownerThread->nodes.fetch_add(1, std::memory_order_relaxed);
+  if (nodes) nodes->fetch_add(1, std::memory_order_relaxed);
 
   std::memcpy(static_cast<void*>(&newSt), currentState, CARRIED_BYTES);
   HashKey k = currentState->positionHash ^ hashKeys.sideKey;
@@ -160,10 +155,6 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     }
     st->materialHash ^= Z(captured, pieceTally[captured]);
     k ^= Z(captured, cs);
-    // The evaluation reads this material entry next; fetch it early.
-    if (ownerThread && ownerThread->evalCaches && unsigned(var.endgameFamily) < unsigned(ENDGAME_FAMILY_NB))
-      prefetch_line(&ownerThread->evalCaches->material().slot(st->materialHash ^
-                                                               hashKeys.familyKeys[var.endgameFamily]));
     st->moveRuleCounter = 0;
   }
 
@@ -554,9 +545,6 @@ void Position::apply_null_move(PlyState& newSt) {
   for (Square s : st->enPassantSquares) st->positionHash ^= E(s);
   st->enPassantSquares = Bitboard();
   st->positionHash ^= hashKeys.sideKey;
-
-  if (transposition_table.bucket_count())
-    prefetch_line(transposition_table.bucket_of(table_key_of(st->positionHash, st->moveRuleCounter)));
 
   ++st->moveRuleCounter;
   st->pliesSinceNull = 0;

@@ -1,6 +1,6 @@
 #include "position/hash_keys.h"
 
-#include "eval/piece_values.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"

@@ -1,7 +1,7 @@
 #include "search/move_orderer.h"
 
-#include "eval/piece_values.h"
 #include "position/movegen.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/variant.h"
 

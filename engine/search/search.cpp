@@ -11,14 +11,13 @@
 #include <iostream>
 
 #include "eval/evaluate.h"
-#include "eval/piece_values.h"
-#include "frontend/dialect.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/perft.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/move_orderer.h"
-#include "search/option_reads.h"
 #include "search/tablebase/tablebase.h"
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
@@ -167,7 +166,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     const int pieces = board_piece_count(pos);
     if (!excluded && pieces <= tablebase_piece_limit &&
         (pieces < tablebase_piece_limit || depth >= tablebase_probe_depth) && pos.rule50_count() == 0 &&
-        option_matches("UCI_Variant", "chess") && !pos.castling_rights()) {
+        thread_pool.settings.chessSelected && !pos.castling_rights()) {
       ProbeState state;
       const int wdl = probe_win_draw_loss(pos, state);
       if (is_main_thread(th)) static_cast<MainThread*>(th)->callsCnt = 0;
@@ -257,6 +256,8 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
         f->currentMove = NULL_MOVE;
         f->contHistory = h.sentinel_block();
         pos.apply_null_move(st);
+        // The reply's table entry is read first; fetch it early.
+        prefetch_line(transposition_table.bucket_of(pos.table_key()));
         Value nullValue = -alpha_beta<false>(pos, f + 1, -beta, -beta + 1, depth - R, !cutNode);
         pos.retract_null_move();
 
@@ -290,7 +291,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
             f->currentMove = move;
             f->contHistory = &h.continuation[0][1][piece_history_index(mover)][to_square(move)];
             PlyState cst{};
-            pos.apply_move(move, cst, pos.checks_opponent(move));
+            apply_search_move(th, pos, move, cst, pos.checks_opponent(move));
             Value v = -quiescence<false>(pos, f + 1, -probCutBeta, -probCutBeta + 1, 0);
             if (v >= probCutBeta)
               v = -alpha_beta<false>(pos, f + 1, -probCutBeta, -probCutBeta + 1, depth - 4, !cutNode);
@@ -408,7 +409,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     f->currentMove = move;
     f->doubleExtensions = (f - 1)->doubleExtensions + (extension == 2 ? 1 : 0);
     f->contHistory = &h.continuation[f->inCheck][cop][slot][to];
-    pos.apply_move(move, st, givesCheck);
+    apply_search_move(th, pos, move, st, givesCheck);
 
     // f. Late-move reductions.
     Value v = -VALUE_INFINITE;
@@ -620,7 +621,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     if (!cop && bestValue > -EVAL_LIMIT - 1 && (*contView[0])[slot][to] < 0 && (*contView[1])[slot][to] < 0)
       continue;
 
-    pos.apply_move(move, st, givesCheck);
+    apply_search_move(th, pos, move, st, givesCheck);
     const Value v = -quiescence<PvNode>(pos, f + 1, -beta, -alpha, depth - 1);
     pos.retract_move(move);
 
