@@ -3,9 +3,9 @@
 # (scripts/check-layers.sh), builds everything in Release and runs every
 # test: first the unit, conversation and match tests (CTest), then the engine
 # under a real XBoard/CECP controller and a UCI adapter (scripts/interop.sh,
-# which installs them and takes a few minutes), then the engine's rules,
-# search and front-end tests again under the address and undefined-behaviour
-# sanitizers with the long pondering stress test (scripts/sanitize.sh). All
+# which installs them and takes a few minutes), then the engine's tests
+# again under the address and undefined-behaviour sanitizers with the long
+# pondering stress test (scripts/sanitize.sh). All
 # parts always run, so a failing check never hides the results of the
 # others; the status is 0 only when all pass.
 #

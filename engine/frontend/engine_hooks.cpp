@@ -12,11 +12,7 @@
 namespace Corvantis::EngineHooks {
 
 std::string default_network_name() {
-#ifdef CORVANTIS_EMBEDDED_NETWORK
-  return Eval::NNUE::DEFAULT_NETWORK_NAME;
-#else
-  return "<empty>";
-#endif
+  return Eval::NNUE::embedded_network_size() != 0 ? Eval::NNUE::DEFAULT_NETWORK_NAME : "<empty>";
 }
 
 Eval::NNUE::NetworkChoice init_network() {
