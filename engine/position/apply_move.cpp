@@ -355,14 +355,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck, NodeCounter*
   }
 
   // ---- the Cambodian king loses its first move when a rook attacks it
-  if (var.cambodianMoves && piece_type(pc) == ROOK) {
-    const Bitboard kings = colorSquares[them] & typeSquares[KING];
-    if (kings) {
-      const Square ksq = lsb(kings);
-      if (st->gateSquares[them].contains(ksq) && reach_captures[WHITE][ROOK][arrival].contains(ksq))
-        st->gateSquares[them] = st->gateSquares[them] - square_bb(ksq);
-    }
-  }
+  if (var.cambodianMoves && piece_type(pc) == ROOK) end_cambodian_king_move(arrival);
 
   // ---- explosions and petrification
   if (captured && (var.blastOnCapture || var.petrifyOnCaptureTypes)) {
@@ -421,21 +414,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck, NodeCounter*
   }
 
   // ---- walls
-  if (var.wallingRule != WALLING_NONE && (!var.wallOrMove || arrival == from)) {
-    if (var.wallingRule == WALLING_DUCK) {
-      for (Square s : st->wallSet) {
-        typeSquares[ALL_PIECES] ^= s;
-        k ^= hashKeys.wallKeys[s];
-      }
-      st->wallSet = Bitboard();
-    }
-    const Square w = second_square(m);
-    if (is_square(w) && !st->wallSet.contains(w)) {
-      st->wallSet |= w;
-      typeSquares[ALL_PIECES] |= w;
-      k ^= hashKeys.wallKeys[w];
-    }
-  }
+  if (var.wallingRule != WALLING_NONE) place_walls(m, from, arrival, k);
 
   st->positionHash = k;
 
@@ -454,16 +433,51 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck, NodeCounter*
   compute_check_info(*st);
 
   // ---- repetition distance
+  set_repetition_distance();
+}
+
+void Position::end_cambodian_king_move(Square arrival) {
+  PlyState* const st = currentState;
+  const Color them = ~activeColor;
+  const Bitboard kings = colorSquares[them] & typeSquares[KING];
+  if (!kings) return;
+  const Square ksq = lsb(kings);
+  if (st->gateSquares[them].contains(ksq) && reach_captures[WHITE][ROOK][arrival].contains(ksq))
+    st->gateSquares[them] = st->gateSquares[them] - square_bb(ksq);
+}
+
+void Position::place_walls(Move m, Square from, Square arrival, HashKey& k) {
+  const Variant& var = *variant;
+  PlyState* const st = currentState;
+  if (var.wallOrMove && arrival != from) return;
+  if (var.wallingRule == WALLING_DUCK) {
+    for (Square s : st->wallSet) {
+      typeSquares[ALL_PIECES] ^= s;
+      k ^= hashKeys.wallKeys[s];
+    }
+    st->wallSet = Bitboard();
+  }
+  const Square w = second_square(m);
+  if (is_square(w) && !st->wallSet.contains(w)) {
+    st->wallSet |= w;
+    typeSquares[ALL_PIECES] |= w;
+    k ^= hashKeys.wallKeys[w];
+  }
+}
+
+// Only positions with the same side to move, at least four plies back and
+// after the last irreversible move (or null move), can repeat this one.
+void Position::set_repetition_distance() {
+  PlyState* const st = currentState;
   st->repetitionDistance = 0;
-  const int end = var.capturesToHand ? st->pliesSinceNull : std::min(st->moveRuleCounter, st->pliesSinceNull);
-  if (end >= 4) {
-    const PlyState* back = st->priorState->priorState;
-    for (int i = 4; i <= end; i += 2) {
-      back = back->priorState->priorState;
-      if (back->positionHash == st->positionHash) {
-        st->repetitionDistance = back->repetitionDistance ? -i : i;
-        break;
-      }
+  const int end = variant->capturesToHand ? st->pliesSinceNull : std::min(st->moveRuleCounter, st->pliesSinceNull);
+  if (end < 4) return;
+  const PlyState* back = st->priorState->priorState;
+  for (int i = 4; i <= end; i += 2) {
+    back = back->priorState->priorState;
+    if (back->positionHash == st->positionHash) {
+      st->repetitionDistance = back->repetitionDistance ? -i : i;
+      break;
     }
   }
 }

@@ -247,6 +247,14 @@ class Position {
   // Starts or restarts the count of the counting rule after a move; the side
   // to move is already the opponent of the mover.
   void apply_counting_rule(Piece captured, MoveType type);
+  // A Cambodian king loses its first move once a rook arriving on `arrival`
+  // attacks it.
+  void end_cambodian_king_move(Square arrival);
+  // Places the move's wall (duck walls move instead); k is the working key.
+  void place_walls(Move m, Square from, Square arrival, HashKey& k);
+  // The distance back to the last repetition of the new position, negative
+  // when that one repeated too; 0 when none is in reach.
+  void set_repetition_distance();
 
   // ---------------------------------------------------------------- keys (hash_keys.cpp)
 
