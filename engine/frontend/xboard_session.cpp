@@ -27,6 +27,7 @@
 #include "search/thread_pool.h"
 #include "system/identity.h"
 #include "system/output_lock.h"
+#include "system/xorshift.h"
 
 namespace Corvantis {
 
@@ -90,19 +91,15 @@ std::string trim_leading_blanks(const std::string& s) {
   return first == std::string::npos ? std::string() : s.substr(first);
 }
 
-// The ponder-switch generator: xorshift64*, seeded from the clock at first use.
+// The ponder-switch generator, seeded from the clock at first use.
 std::uint32_t next_switch_random() {
-  static std::uint64_t state = 0;
+  static Xorshift64Star rng(0);
   static bool seeded = false;
   if (!seeded) {
-    state = std::uint64_t(now_ms());
-    if (state == 0) state = 1;  // the all-zero state would stay zero
+    rng = Xorshift64Star{std::uint64_t(now_ms())};
     seeded = true;
   }
-  state ^= state >> 12;
-  state ^= state << 25;
-  state ^= state >> 27;
-  return std::uint32_t(state * 2685821657736338717ULL);
+  return std::uint32_t(rng.next());
 }
 
 // Whether a search at this position would end at once with a result line.

@@ -274,6 +274,24 @@ TEST(Fen, CastlingRightsAndPaths) {
   EXPECT_EQ(gates.pos().write_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w - - 0 1");
 }
 
+// The keys come from one fixed-seed generator: the printed keys of a position
+// are the same in every build and every run, and stay so.
+TEST(HashKeys, PrintedKeysStayTheSame) {
+  struct Case {
+    const char* variant;
+    const char* fen;
+    HashKey key;
+  };
+  const Case cases[] = {
+      {"chess", "startpos", 0x097ED51E44E52F54ULL},
+      {"janggi", "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1CN4C1/4K4/R1BA1ABNR b - - 1 1", 0x29DDFF55655934DBULL},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.variant, c.fen);
+    EXPECT_EQ(f.pos().table_key(), c.key) << c.variant << " " << c.fen;
+  }
+}
+
 TEST(PrintBoard, JanggiDiagramAndKey) {
   Fixture f("janggi", JANGGI_START);
   auto text = [&] {

@@ -106,7 +106,7 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
 
     (f + 1)->pv = nullptr;
     const bool cop = is_capture_or_promotion(pos, move);
-    const Piece mover = moved_piece(pos, move);
+    const Piece mover = pos.moving_piece(move);
     const int slot = piece_history_index(mover);
     const Square to = to_square(move);
     const bool givesCheck = pos.checks_opponent(move);

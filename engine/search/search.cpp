@@ -86,7 +86,7 @@ void record_table_cutoff_stats(const Position& pos, HistoryTables& h, SearchFram
     update_entry(h.mainHistory[us][from_to_index(ttMove)], penalty, MAIN_HISTORY_LIMIT);
     if (pos.variant->wallingRule != WALLING_NONE)
       update_entry(h.gateHistory[us][second_square(ttMove)], penalty, MAIN_HISTORY_LIMIT);
-    record_continuation_stats(f, moved_piece(pos, ttMove), to_square(ttMove), penalty);
+    record_continuation_stats(f, pos.moving_piece(ttMove), to_square(ttMove), penalty);
   }
 }
 
@@ -331,7 +331,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
           while ((move = mp.next_move()) != NO_MOVE && count < 2 + 2 * int(cutNode)) {
             if (move == excluded || !pos.is_legal(move)) continue;
             ++count;
-            const Piece mover = moved_piece(pos, move);
+            const Piece mover = pos.moving_piece(move);
             f->currentMove = move;
             f->contHistory = &h.continuation[0][1][piece_history_index(mover)][to_square(move)];
             PlyState cst{};
@@ -379,7 +379,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     f->moveCount = ++moveCount;
     if (PvNode) (f + 1)->pv = nullptr;
     const bool cop = is_capture_or_promotion(pos, move);
-    const Piece mover = moved_piece(pos, move);
+    const Piece mover = pos.moving_piece(move);
     const int slot = piece_history_index(mover);
     const Square to = to_square(move);
     const bool givesCheck = pos.checks_opponent(move);
@@ -669,7 +669,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       continue;
     }
 
-    const Piece mover = moved_piece(pos, move);
+    const Piece mover = pos.moving_piece(move);
     const int slot = piece_history_index(mover);
     f->currentMove = move;
     f->contHistory = &h.continuation[f->inCheck][cop][slot][to];

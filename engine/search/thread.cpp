@@ -25,6 +25,7 @@
 #include "system/memory.h"
 #include "system/output_lock.h"
 #include "system/processor_groups.h"
+#include "system/xorshift.h"
 
 namespace Corvantis {
 
@@ -40,13 +41,6 @@ void* run_worker(void* arg) {
 
 EvalContext context_of_thread(Thread* t) { return EvalContext{t->evalCaches.get(), &t->contempt}; }
 
-std::uint64_t xorshift_step(std::uint64_t& s) {
-  s ^= s >> 12;
-  s ^= s << 25;
-  s ^= s >> 27;
-  return s * 2685821657736338717ULL;
-}
-
 // Weakened play: level -20..19 weakens, 20 is full strength.
 struct Skill {
   int level = 20;
@@ -55,10 +49,10 @@ struct Skill {
 };
 
 Move pick_skill_move(Skill& skill, std::size_t multiPV) {
-  static std::uint64_t state = 0;
+  static Xorshift64Star rng(0);
   static bool seeded = false;
   if (!seeded) {
-    state = std::uint64_t(now_ms());
+    rng = Xorshift64Star{std::uint64_t(now_ms())};
     seeded = true;
   }
   const RootCandidates& rc = thread_pool.main()->rootCandidates;
@@ -67,7 +61,7 @@ Move pick_skill_move(Skill& skill, std::size_t multiPV) {
   const int weakness = 120 - 2 * skill.level;
   Value maxScore = -VALUE_INFINITE;
   for (std::size_t i = 0; i < multiPV; ++i) {
-    const std::uint32_t r = std::uint32_t(xorshift_step(state));
+    const std::uint32_t r = std::uint32_t(rng.next());
     const std::uint32_t push =
         (std::uint32_t(top - rc[i].score) * std::uint32_t(weakness) + std::uint32_t(delta) * (r % std::uint32_t(weakness))) >> 7;
     if (rc[i].score + int(push) >= maxScore) {
@@ -230,7 +224,7 @@ void Thread::iterative_deepening() {
 
   const SearchSettings& settings = thread_pool.settings;
   std::size_t multiPV = std::size_t(settings.multiPV);
-  std::uint64_t seed = std::uint64_t(now_ms());
+  Xorshift64Star seed{std::uint64_t(now_ms())};
   double x;
   if (settings.limitStrength) {
     const double e = settings.elo - 1346.6;
@@ -241,7 +235,7 @@ void Thread::iterative_deepening() {
   }
   Skill skill;
   skill.level = int(x);
-  const std::uint32_t r = std::uint32_t(xorshift_step(seed));
+  const std::uint32_t r = std::uint32_t(seed.next());
   if ((x - skill.level) * 1024 > double(r % 1024)) ++skill.level;
 
   if (skill.enabled()) multiPV = std::max<std::size_t>(multiPV, 4);
