@@ -2,6 +2,7 @@
 // published counts and against the built-in variants they copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,20 @@ class ConfiguredPerft : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     init_engine_tables_for_tests();
+    builtinNames() = variant_catalogue.list_names();
     const std::string out = load_text(variant_catalogue, CONFIG);
     EXPECT_EQ(out, "");
+  }
+  // The configured variants leave the catalogue with the suite: tests that
+  // walk every variant of the catalogue run in the same program.
+  static void TearDownTestSuite() {
+    const std::vector<std::string>& keep = builtinNames();
+    for (const std::string& name : variant_catalogue.list_names())
+      if (std::find(keep.begin(), keep.end(), name) == keep.end()) variant_catalogue.remove(name);
+  }
+  static std::vector<std::string>& builtinNames() {
+    static std::vector<std::string> names;
+    return names;
   }
   void TearDown() override {
     PieceCatalogue::build(nullptr);
