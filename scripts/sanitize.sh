@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the engine's rules, search and front-end tests with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build/sanitize, baseline programs) and runs
-# them, the conversation tests against the sanitized engine program, and the
-# XBoard pondering stress test for $CORVANTIS_STRESS_ROUNDS rounds (default
-# 3000) beside them. Any sanitizer report ends the program that made it, and
+# Builds the engine's tests of every layer with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the "sanitize" preset: build/sanitize, the
+# baseline build only) and runs them, the conversation tests against the
+# sanitized engine program, and the XBoard pondering stress test for
+# $CORVANTIS_STRESS_ROUNDS rounds (default 3000) beside them. Any sanitizer report ends the program that made it, and
 # so fails its test. Called by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +11,8 @@ jobs=${CORVANTIS_JOBS:-$(nproc)}
 rounds=${CORVANTIS_STRESS_ROUNDS:-3000}
 dir=build/sanitize
 
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_SANITIZE=ON >/dev/null
-cmake --build "$dir" -j "$jobs" --target frontend_tests rules_tests search_tests
+cmake --preset sanitize >/dev/null
+cmake --build "$dir" -j "$jobs" --target rules_tests position_tests eval_tests search_tests frontend_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -26,7 +26,7 @@ CORVANTIS_STRESS_ROUNDS=$rounds "$dir/engine/frontend_tests" --gtest_filter='XBo
 stress=$!
 
 status=0
-for suite in rules_tests search_tests "frontend_tests --gtest_filter=-XBoardPonderStress.*"; do
+for suite in rules_tests position_tests eval_tests search_tests "frontend_tests --gtest_filter=-XBoardPonderStress.*"; do
   name=${suite%% *}
   # shellcheck disable=SC2086
   if ! "$dir/engine/"$suite >"$logs/$name.txt" 2>&1; then

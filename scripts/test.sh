@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything in Release and runs every test: first the unit,
-# conversation and match tests (CTest), then the engine under a real
-# XBoard/CECP controller and a UCI adapter (scripts/interop.sh, which installs
-# them and takes a few minutes), then the engine's rules, search and front-end tests
+# Checks that the engine's includes point down its layers
+# (scripts/check-layers.sh), builds everything in Release and runs every
+# test: first the unit, conversation and match tests (CTest), then the engine
+# under a real XBoard/CECP controller and a UCI adapter (scripts/interop.sh,
+# which installs them and takes a few minutes), then the engine's tests
 # again under the address and undefined-behaviour sanitizers with the long
-# pondering stress test (scripts/sanitize.sh). All parts always run, so a failing check
-# never hides the results of the others; the status is 0 only when all pass.
+# pondering stress test (scripts/sanitize.sh). All
+# parts always run, so a failing check never hides the results of the
+# others; the status is 0 only when all pass.
 #
-#   scripts/test.sh [--unit]     --unit: the CTest part only
+#   scripts/test.sh [--unit]     --unit: the layer check and the CTest part only
 #
 # Environment: JOBS (parallel build and test jobs, default: every processor).
 set -euo pipefail
@@ -20,9 +22,10 @@ case "${1:-}" in
 esac
 bash scripts/install-deps.sh
 jobs="${JOBS:-$(nproc)}"
+status=0
+bash scripts/check-layers.sh || status=1
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$jobs"
-status=0
 # The client's window tests run on a virtual display of their own.
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 if [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null; then xvfb=(); fi

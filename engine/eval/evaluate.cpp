@@ -3,10 +3,10 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "eval/evaluation.h"
-#include "frontend/options.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "system/memory.h"
@@ -25,11 +25,9 @@ EvalCaches& own_caches() {
   return caches;
 }
 
-bool option_selects_chess() {
-  const EngineOption* option = option_table.find("UCI_Variant");
-  // Before the options exist the default variant, chess, is in force.
-  return option == nullptr || option->matches("chess");
-}
+// Before the front end says otherwise the default variant, chess, is in
+// force.
+std::atomic<bool> chessSelected{true};
 
 }  // namespace
 
@@ -53,8 +51,10 @@ void EvalCaches::clear() {
 void EvalCaches::switch_variant(const Variant* v) {
   if (variant_ != nullptr) clear();
   variant_ = v;
-  chessSelected_ = option_selects_chess();
+  chessSelected_ = chessSelected.load(std::memory_order_relaxed);
 }
+
+void set_chess_selected(bool selected) { chessSelected.store(selected, std::memory_order_relaxed); }
 
 void set_thread_context_provider(ThreadContextProvider provider) { contextProvider = provider; }
 

@@ -44,7 +44,7 @@ class EvalCaches {
   void prepare(const Variant* v) {
     if (v != variant_) switch_variant(v);
   }
-  // Whether option "UCI_Variant" held "chess" when the variant was last seen.
+  // Whether "UCI_Variant" named chess when the variant was last seen.
   bool chess_selected() const { return chessSelected_; }
 
  private:
@@ -55,6 +55,12 @@ class EvalCaches {
   const Variant* variant_ = nullptr;
   bool chessSelected_ = true;
 };
+
+// Whether option "UCI_Variant" names chess (letter case ignored): the
+// classical driver's two lazy exits apply only then. The front end sets it
+// with every variant change (command thread, no search running); caches read
+// it when they first see a variant. Chess until set.
+void set_chess_selected(bool selected);
 
 // What one classical evaluation reads and writes of its thread.
 struct EvalContext {

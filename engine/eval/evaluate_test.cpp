@@ -76,7 +76,7 @@ TEST(Evaluate, ColourFlippedPositionScoresTheNegation) {
     EvalPosition a(c.variant, c.fen);
     EvalPosition b(c.variant, c.fen);
     ASSERT_NE(a.variant, nullptr);
-    b.pos.flip_sides();
+    b.pos.flip_sides(FenRules::active());
     EXPECT_EQ(a.white_evaluate(), -b.white_evaluate());
   }
 }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "eval/eval_geometry.h"
-#include "eval/piece_values.h"
 #include "eval/psqt.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"

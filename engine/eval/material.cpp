@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "eval/piece_values.h"
 #include "eval/psqt.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "system/memory.h"

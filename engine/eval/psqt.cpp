@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "eval/piece_values.h"
+#include "position/piece_values.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
 
 namespace Corvantis {
-
-PieceSquareRows PieceSquareTable{};
-std::array<std::array<Value, PIECE_NB>, 2> VariantPieceValueTable{};
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "frontend/options.h"
 #include "frontend/uci_commands.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
-#include "search/option_reads.h"
 #include "search/search_limits.h"
 
 namespace Corvantis {
@@ -76,7 +76,8 @@ std::optional<BenchScript> build_bench_script(const Position& current, std::istr
     // Not a variant name: the word is read again as the hash size.
     args.clear();
     args.seekg(start);
-    variant = option_text("UCI_Variant");
+    const EngineOption* selected = option_table.find("UCI_Variant");
+    variant = selected ? selected->as_text() : "chess";
   }
 
   auto next = [&args](const char* fallback) {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "frontend/options.h"
+#include "frontend/test_engine.h"
 #include "position/position.h"
-#include "search/test_engine.h"
 
 namespace Corvantis {
 namespace {

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "frontend/bench.h"
-#include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
 #include "frontend/uci_commands.h"
 #include "frontend/xboard_session.h"
+#include "position/notation.h"
 #include "search/thread_pool.h"
 #include "system/debug_counters.h"
 #include "system/identity.h"
@@ -125,7 +125,7 @@ void run_bench(const std::string& arguments) {
     } else if (word == "position") {
       handle_position(game.position, words, game.states);
     } else if (word == "ucinewgame") {
-      reset_search_state();
+      reset_search_state(tablebase_path_option());
       start = now_ms();  // clearing is not timed
     }
   }
@@ -170,11 +170,11 @@ bool execute_command(const std::string& line) {
     handle_position(game.position, words, game.states);
     game.banMoves.clear();
   } else if (word == "ucinewgame" || word == "usinewgame" || word == "uccinewgame") {
-    reset_search_state();
+    reset_search_state(tablebase_path_option());
   } else if (word == "isready") {
     write_line("readyok");
   } else if (word == "flip") {
-    game.position.flip_sides();
+    game.position.flip_sides(fen_rules());
   } else if (word == "bench") {
     std::string rest;
     std::getline(words, rest);

@@ -1,4 +1,5 @@
 #include "frontend/dialect.h"
+#include "position/notation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,20 +5,23 @@
 #include "eval/nnue/network.h"
 #include "eval/nnue/selection.h"
 #include "eval/trace.h"
+#include "frontend/options.h"
 #include "rules/variant_catalogue.h"
 #include "search/tablebase/tablebase.h"
 
 namespace Corvantis::EngineHooks {
 
 std::string default_network_name() {
-#ifdef CORVANTIS_EMBEDDED_NETWORK
-  return Eval::NNUE::DEFAULT_NETWORK_NAME;
-#else
-  return "<empty>";
-#endif
+  return Eval::NNUE::embedded_network_size() != 0 ? Eval::NNUE::DEFAULT_NETWORK_NAME : "<empty>";
 }
 
-Eval::NNUE::NetworkChoice init_network() { return Eval::NNUE::init(); }
+Eval::NNUE::NetworkChoice init_network() {
+  Eval::NNUE::NetworkSettings settings;
+  settings.useNnue = option_table["Use NNUE"].as_number() != 0;
+  settings.evalFile = option_table["EvalFile"].as_text();
+  settings.variantName = option_table["UCI_Variant"].as_text();
+  return Eval::NNUE::init(settings);
+}
 void verify_network() { Eval::NNUE::verify_network(); }
 void save_network(const std::string& fileName) { Eval::NNUE::save_network(fileName); }
 

@@ -1,7 +1,7 @@
 #include "frontend/highlight.h"
 
-#include "frontend/dialect.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 

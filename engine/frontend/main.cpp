@@ -44,8 +44,9 @@ int main(int argc, char* argv[]) {
   init_position_keys();
   EngineHooks::init_king_pawn_bitbase();
   register_endgames();
-  thread_pool.set_thread_count(std::size_t(option_table["Threads"].as_number()));
-  reset_search_state();
+  thread_pool.set_thread_count(std::size_t(option_table["Threads"].as_number()),
+                               std::size_t(option_table["Hash"].as_number()));
+  reset_search_state(tablebase_path_option());
   EngineHooks::init_network();
 
   CommandGame& game = command_game();
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
 
   // No pondering thread may outlive the pool it starts searches on.
   shutdown_xboard_session();
-  thread_pool.set_thread_count(0);
+  thread_pool.set_thread_count(0, 0);
   variant_catalogue.clear();
   PieceCatalogue::clear();
   delete_xboard_session();

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "eval/psqt.h"
-#include "frontend/dialect.h"
 #include "frontend/options.h"
 #include "position/hash_keys.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"

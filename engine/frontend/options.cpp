@@ -9,11 +9,14 @@
 #include <mutex>
 #include <sstream>
 
+#include "eval/evaluate.h"
 #include "eval/nnue/selection.h"
 #include "eval/psqt.h"
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/refusal.h"
+#include "position/notation.h"
+#include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
@@ -82,13 +85,13 @@ void on_debug_log_file_changed(const EngineOption& o) { DebugLog::start(o.as_tex
 void on_threads_changed_option(const EngineOption& o) {
   // A count the machine cannot hold leaves the old pool, and the option
   // names the threads there are.
-  if (!on_threads_changed(int(o.as_number())))
+  if (!on_threads_changed(int(o.as_number()), std::size_t(option_table["Hash"].as_number())))
     option_table["Threads"].restore_value(std::to_string(thread_pool.size()));
 }
 
 void on_hash_changed_option(const EngineOption& o) { on_hash_changed(std::size_t(o.as_number())); }
 
-void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(); }
+void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(tablebase_path_option()); }
 
 void on_syzygy_path_changed(const EngineOption& o) { EngineHooks::reset_tablebases(o.as_text()); }
 
@@ -386,6 +389,40 @@ std::string OptionTable::own_name(const std::string& name) const {
   return it == options_.end() ? std::string() : it->first;
 }
 
+SearchSettings search_settings() {
+  auto number = [](const char* name, double fallback) {
+    const EngineOption* o = option_table.find(name);
+    return o ? o->as_number() : fallback;
+  };
+  SearchSettings s;
+  s.multiPV = number("MultiPV", s.multiPV);
+  s.skillLevel = number("Skill Level", s.skillLevel);
+  s.limitStrength = number("UCI_LimitStrength", s.limitStrength) != 0;
+  s.elo = number("UCI_Elo", s.elo);
+  s.showWdl = number("UCI_ShowWDL", s.showWdl) != 0;
+  s.ponder = number("Ponder", s.ponder) != 0;
+  s.moveOverhead = std::int64_t(number("Move Overhead", double(s.moveOverhead)));
+  s.slowMover = std::int64_t(number("Slow Mover", double(s.slowMover)));
+  s.nodestime = std::int64_t(number("nodestime", double(s.nodestime)));
+  const EngineOption* variant = option_table.find("UCI_Variant");
+  s.chessSelected = variant == nullptr || variant->matches("chess");
+  s.tsumeMode = number("TsumeMode", s.tsumeMode) != 0;
+  s.syzygy50MoveRule = number("Syzygy50MoveRule", s.syzygy50MoveRule) != 0;
+  s.syzygyProbeDepth = int(number("SyzygyProbeDepth", s.syzygyProbeDepth));
+  s.syzygyProbeLimit = int(number("SyzygyProbeLimit", s.syzygyProbeLimit));
+  return s;
+}
+
+std::string tablebase_path_option() {
+  const EngineOption* o = option_table.find("SyzygyPath");
+  return o ? o->as_text() : "<empty>";
+}
+
+FenRules fen_rules() {
+  const EngineOption* tsume = option_table.find("TsumeMode");
+  return FenRules::active(tsume && tsume->as_number() != 0);
+}
+
 void define_options(OptionTable& o) {
   o["Debug Log File"].assign_definition(EngineOption::make_string("", on_debug_log_file_changed));
   o["Threads"].assign_definition(EngineOption::make_spin(1, 1, 512, on_threads_changed_option));
@@ -465,6 +502,7 @@ std::string list_options(const OptionTable& table) {
 
 void apply_variant_option(const EngineOption& option) {
   stop_search_and_wait();
+  set_chess_selected(option.matches("chess"));
   report_network_choice(EngineHooks::init_network(), nullptr);
   const Variant* v = variant_catalogue.find(option.as_text());
   if (!v) return;

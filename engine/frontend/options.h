@@ -18,6 +18,9 @@
 
 namespace Corvantis {
 
+struct FenRules;
+struct SearchSettings;
+
 class EngineOption;
 
 // Runs after an accepted assignment, on the command thread.
@@ -123,6 +126,16 @@ extern const std::set<std::string> xboard_standard_variants;
 
 // Defines the 25 options in their fixed order; runs no handler.
 void define_options(OptionTable& table);
+
+// The rules a position is read under now: the active dialect and option
+// "TsumeMode" of the options table.
+FenRules fen_rules();
+
+// The options a search reads, from the options table, for a launch.
+SearchSettings search_settings();
+
+// Option "SyzygyPath", the path the tablebase prober is reset to.
+std::string tablebase_path_option();
 
 // The listing of the active dialect: each option begins with a line feed,
 // the text ends without one.

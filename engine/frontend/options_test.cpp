@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "frontend/dialect.h"
+#include "position/notation.h"
 
 namespace Corvantis {
 namespace {

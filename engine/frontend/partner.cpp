@@ -3,16 +3,13 @@
 #include <charconv>
 #include <sstream>
 
-#include "frontend/dialect.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/thread_pool.h"
-#include "search/time_manager.h"
 #include "system/output_lock.h"
 
 namespace Corvantis {
-
-PartnerLink partner_link;
 
 namespace {
 
@@ -25,14 +22,6 @@ std::int64_t read_clock_ms(std::istream& words) {
   if (ec != std::errc() || ptr != word.data() + word.size()) return 0;
   if (cs > INT64_MAX / 10 || cs < INT64_MIN / 10) return 0;
   return cs * 10;
-}
-
-PartnerClock partner_clock() {
-  PartnerClock c;
-  c.partnerDead = partner_link.partnerIsDead.load();
-  c.partnerAskedFast = partner_link.partnerAsksFast.load();
-  c.partnerOpponentTime = partner_link.partnerOpponentTime.load();
-  return c;
 }
 
 void tell_help(const PartnerLink& link, const std::string& topic) {
@@ -65,40 +54,28 @@ void tell_help(const PartnerLink& link, const std::string& topic) {
 
 }  // namespace
 
-void PartnerLink::reset() {
-  partnerAsksFast.store(false);
-  partnerAsksSit.store(false);
-  partnerIsDead.store(false);
-  toldDead.store(false);
-  askedSitMating.store(false);
-  toldFast.store(false);
-  askedSitLosing.store(false);
-  partnerTime.store(0);
-  partnerOpponentTime.store(0);
-}
-
-void PartnerLink::handle_partner(const std::string& rest) {
+void handle_partner(PartnerLink& link, const std::string& rest) {
   std::istringstream words(rest);
   std::string name;
   if (words >> name)
-    tell_partner(std::string("partner ") + PARTNER_ENGINE_NAME + " is an engine. Ask it 'help' for supported commands.");
+    PartnerLink::tell_partner(std::string("partner ") + PARTNER_ENGINE_NAME + " is an engine. Ask it 'help' for supported commands.");
   else
-    partnerIsEngine.store(false);
+    link.partnerIsEngine.store(false);
 }
 
-void PartnerLink::handle_ptell(const std::string& rest, const Position& pos) {
+void handle_ptell(PartnerLink& link, const std::string& rest, const Position& pos) {
   std::istringstream words(rest);
   std::string w;
   words >> w;
   if (w == "partner") {
     std::string name;
-    if (words >> name && name == PARTNER_ENGINE_NAME) partnerIsEngine.store(true);
+    if (words >> name && name == PARTNER_ENGINE_NAME) link.partnerIsEngine.store(true);
     return;
   }
   if (w == "help") {
     std::string topic;
     words >> topic;
-    tell_help(*this, topic);
+    tell_help(link, topic);
     return;
   }
   if (!pos.variant || !pos.variant->twoBoards) return;
@@ -106,10 +83,10 @@ void PartnerLink::handle_ptell(const std::string& rest, const Position& pos) {
   if (w == "sit") {
     // An engine partner cannot make us sit while we asked it to sit because
     // we mate: both would wait for each other.
-    if (!(partnerIsEngine.load() && askedSitMating.load())) partnerAsksSit.store(true);
-    tell_human_partner("I sit, tell me 'go' to continue");
+    if (!(link.partnerIsEngine.load() && link.askedSitMating.load())) link.partnerAsksSit.store(true);
+    link.tell_human_partner("I sit, tell me 'go' to continue");
   } else if (w == "go") {
-    partnerAsksSit.store(false);
+    link.partnerAsksSit.store(false);
     thread_pool.stop.store(true);
   } else if (w == "move") {
     std::string text;
@@ -119,39 +96,27 @@ void PartnerLink::handle_ptell(const std::string& rest, const Position& pos) {
     }
     const Move m = parse_move_text(pos, text);
     if (m != NO_MOVE && !thread_pool.abortPrint.exchange(true))
-      requestedMove.store(m);
+      link.requestedMove.store(m);
     else
-      tell_human_partner("sorry, not possible");
+      link.tell_human_partner("sorry, not possible");
   } else if (w == "fast") {
-    partnerAsksFast.store(true);
-    tell_human_partner("I play fast, tell me 'slow' to play normally again");
+    link.partnerAsksFast.store(true);
+    link.tell_human_partner("I play fast, tell me 'slow' to play normally again");
   } else if (w == "slow") {
-    partnerAsksFast.store(false);
-    tell_human_partner("I play at normal speed again.");
+    link.partnerAsksFast.store(false);
+    link.tell_human_partner("I play at normal speed again.");
   } else if (w == "dead") {
-    partnerIsDead.store(true);
-    tell_human_partner("I play fast, tell me 'x' if you are no longer dead.");
+    link.partnerIsDead.store(true);
+    link.tell_human_partner("I play fast, tell me 'x' if you are no longer dead.");
   } else if (w == "x") {
-    partnerIsDead.store(false);
-    partnerAsksSit.store(false);
-    tell_human_partner("I play normally again");
+    link.partnerIsDead.store(false);
+    link.partnerAsksSit.store(false);
+    link.tell_human_partner("I play normally again");
   } else if (w == "time") {
-    partnerTime.store(read_clock_ms(words));
+    link.partnerTime.store(read_clock_ms(words));
   } else if (w == "otim") {
-    partnerOpponentTime.store(read_clock_ms(words));
+    link.partnerOpponentTime.store(read_clock_ms(words));
   }
 }
-
-void PartnerLink::tell_partner(const std::string& text) { write_line("tellics ptell " + text); }
-
-void PartnerLink::tell_engine_partner(const std::string& text) const {
-  if (partnerIsEngine.load()) tell_partner(text);
-}
-
-void PartnerLink::tell_human_partner(const std::string& text) const {
-  if (!partnerIsEngine.load()) tell_partner(text);
-}
-
-void install_partner_clock_source() { partner_clock_source = partner_clock; }
 
 }  // namespace Corvantis

@@ -1,61 +1,19 @@
-// Bughouse partner talk: what the engine knows about its team-mate on the
-// other board and what it has told it.
-//
-// Design note. One process-wide record, `partner_link`. The controller
-// delivers the partner's messages as the XBoard commands "partner" and
-// "ptell" (command thread); the engine's own messages go out as
-// "tellics ptell <text>" lines under the output lock. The command thread
-// writes the partner's fields while a search may run; the main search thread
-// reads them for its time decisions and writes its own "told" fields. Every
-// field is an atomic of its own, changed by exchange; no lock groups them, so
-// a reader may see one field of a message before the next (harmless: each is
-// a separate hint).
+// Bughouse partner talk: the XBoard commands "partner" and "ptell" read into
+// the partner record (search/partner_link.h), which the search consults.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
-#include "rules/types.h"
+#include "search/partner_link.h"
 
 namespace Corvantis {
 
 class Position;
 
-// The name by which two instances of this engine recognise each other.
-inline constexpr const char* PARTNER_ENGINE_NAME = "Pellu-Corvantis";
-
-struct PartnerLink {
-  std::atomic<bool> partnerIsEngine{false};   // the partner introduced itself as this engine
-  std::atomic<bool> partnerAsksFast{false};   // "fast" .. "slow" (also set by our own "sit" when losing)
-  std::atomic<bool> partnerAsksSit{false};    // "sit" .. "go" / "x"
-  std::atomic<bool> partnerIsDead{false};     // "dead" .. "x"
-  std::atomic<bool> toldDead{false};          // we told the partner we are dead
-  std::atomic<bool> askedSitMating{false};    // we asked the partner to sit because we mate
-  std::atomic<bool> toldFast{false};          // we told the partner we play fast
-  std::atomic<bool> askedSitLosing{false};    // we asked the partner to sit because we lose
-  std::atomic<std::int64_t> partnerTime{0};          // partner's clock, ms; 0 = unknown
-  std::atomic<std::int64_t> partnerOpponentTime{0};  // partner's opponent's clock, ms; 0 = unknown
-  std::atomic<Move> requestedMove{NO_MOVE};   // a legal move the partner asked us to play
-
-  // New game: clears everything except partnerIsEngine and requestedMove.
-  void reset();
-  // "partner [name]": introduces this engine to a new partner; without a name
-  // the partnership has ended and the partner is no longer known as an engine.
-  void handle_partner(const std::string& rest);
-  // "ptell <message>": the partner's message, read against the game position.
-  void handle_ptell(const std::string& rest, const Position& pos);
-
-  // "tellics ptell <text>" to any partner / only to an engine partner / only
-  // to a human partner.
-  static void tell_partner(const std::string& text);
-  void tell_engine_partner(const std::string& text) const;
-  void tell_human_partner(const std::string& text) const;
-};
-
-extern PartnerLink partner_link;
-
-// Makes the search's time planning see the partner's state.
-void install_partner_clock_source();
+// "partner [name]": introduces this engine to a new partner; without a name
+// the partnership has ended and the partner is no longer known as an engine.
+void handle_partner(PartnerLink& link, const std::string& rest);
+// "ptell <message>": the partner's message, read against the game position.
+void handle_ptell(PartnerLink& link, const std::string& rest, const Position& pos);
 
 }  // namespace Corvantis

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "frontend/dialect.h"
+#include "position/notation.h"
 #include "system/output_lock.h"
 
 namespace Corvantis {

@@ -11,6 +11,7 @@
 #include "frontend/engine_hooks.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
@@ -82,7 +83,7 @@ void handle_position(Position& pos, std::istream& words, PlyStateQueuePtr& state
   }
 
   states = std::make_unique<PlyStateQueue>(1);
-  pos.read_fen(v, fen, chess960_option(), &states->back(), main_thread(), sfen);
+  pos.read_fen(v, fen, chess960_option(), &states->back(), main_thread(), fen_rules(), sfen);
 
   int played = 0;
   std::string last;
@@ -182,7 +183,7 @@ bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, con
   SearchLimits limits;
   bool ponder = false;
   const bool finite = parse_go(pos, words, bans, limits, ponder);
-  thread_pool.launch_search(pos, states, limits, ponder);
+  thread_pool.launch_search(pos, states, limits, search_settings(), ponder);
   return finite;
 }
 
@@ -250,7 +251,7 @@ void handle_eval(const Position& pos) {
   const std::string fen = pos.write_fen();
   auto copy = std::make_unique<Position>();
   PlyStateQueue states(1);
-  copy->read_fen(pos.variant, fen, chess960_option(), &states.back(), main_thread());
+  copy->read_fen(pos.variant, fen, chess960_option(), &states.back(), main_thread(), fen_rules());
   EngineHooks::verify_network();
   const std::string report = EngineHooks::trace_evaluation(*copy);
   OutputGuard out;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "frontend/dialect.h"
 #include "frontend/options.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "search/search_limits.h"
 

@@ -14,19 +14,20 @@
 #include <vector>
 
 #include "eval/trace.h"
-#include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/highlight.h"
 #include "frontend/options.h"
 #include "frontend/partner.h"
 #include "frontend/refusal.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
 #include "search/thread_pool.h"
 #include "system/identity.h"
 #include "system/output_lock.h"
+#include "system/xorshift.h"
 
 namespace Corvantis {
 
@@ -90,19 +91,15 @@ std::string trim_leading_blanks(const std::string& s) {
   return first == std::string::npos ? std::string() : s.substr(first);
 }
 
-// The ponder-switch generator: xorshift64*, seeded from the clock at first use.
+// The ponder-switch generator, seeded from the clock at first use.
 std::uint32_t next_switch_random() {
-  static std::uint64_t state = 0;
+  static Xorshift64Star rng(0);
   static bool seeded = false;
   if (!seeded) {
-    state = std::uint64_t(now_ms());
-    if (state == 0) state = 1;  // the all-zero state would stay zero
+    rng = Xorshift64Star{std::uint64_t(now_ms())};
     seeded = true;
   }
-  state ^= state >> 12;
-  state ^= state << 25;
-  state ^= state >> 27;
-  return std::uint32_t(state * 2685821657736338717ULL);
+  return std::uint32_t(rng.next());
 }
 
 // Whether a search at this position would end at once with a result line.
@@ -179,7 +176,7 @@ void XBoardSession::reclaim_states() {
     const std::string fen = game_.position.write_fen();
     game_.states = std::make_unique<PlyStateQueue>(1);
     game_.position.read_fen(game_.position.variant, fen, game_.position.chess960, &game_.states->back(),
-                            main_thread());
+                            main_thread(), fen_rules());
     moves_.clear();
   }
 }
@@ -228,7 +225,7 @@ void XBoardSession::start_search(const SearchLimits& limits, bool ponder) {
   reclaim_states();
   SearchLimits copy = limits;
   copy.startTime = now_ms();
-  thread_pool.launch_search(game_.position, game_.states, copy, ponder);
+  thread_pool.launch_search(game_.position, game_.states, copy, search_settings(), ponder);
 }
 
 void XBoardSession::start_game_search() {
@@ -270,7 +267,7 @@ void XBoardSession::set_position(const std::string& fen) {
   partner_link.requestedMove.store(NO_MOVE);
   auto states = std::make_unique<PlyStateQueue>(1);
   game_.position.read_fen(v, fen.empty() ? v->startFen : fen, option_on("UCI_Chess960"), &states->back(),
-                          main_thread());
+                          main_thread(), fen_rules());
   game_.states = std::move(states);
   moves_.clear();
 }
@@ -365,7 +362,7 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     apply_lift(lock, first_word(rest));
   } else if (word == "new") {
     stop_search(lock, true);
-    reset_search_state();
+    reset_search_state(tablebase_path_option());
     set_position("");
     engineSide_ = ~side_to_move();
     partner_link.reset();
@@ -442,7 +439,7 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     if (word == "remove" && !moves_.empty()) take_back_move();
     if (option_on("UCI_AnalyseMode")) start_analysis_search();
   } else if (word == "partner") {
-    partner_link.handle_partner(rest);
+    handle_partner(partner_link, rest);
   } else if (word == "ptell") {
     apply_ptell(lock, rest);
   } else if (word == "holding") {
@@ -464,7 +461,7 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     const Position& pos = game_.position;
     auto copy = std::make_unique<Position>();
     auto state = std::make_unique<PlyStateQueue>(1);
-    copy->read_fen(pos.variant, pos.write_fen(), pos.chess960, &state->back(), nullptr);
+    copy->read_fen(pos.variant, pos.write_fen(), pos.chess960, &state->back(), nullptr, fen_rules());
     write_line(EngineHooks::trace_evaluation(*copy));
   } else if (word == "hint") {
     if (pondering() && !ponderText_.empty()) write_line("Hint: " + ponderText_);
@@ -530,7 +527,7 @@ void XBoardSession::apply_setboard(Lock&, const std::string& fen) {
   }
   auto scratch = std::make_unique<Position>();
   auto scratchStates = std::make_unique<PlyStateQueue>(1);
-  scratch->read_fen(v, fen.empty() ? v->startFen : fen, option_on("UCI_Chess960"), &scratchStates->back(), nullptr);
+  scratch->read_fen(v, fen.empty() ? v->startFen : fen, option_on("UCI_Chess960"), &scratchStates->back(), nullptr, fen_rules());
   // The same position again keeps the game as it is.
   if (scratch->table_key() == pos.table_key()) return;
   // The current position after a pass of the side to move is that pass.
@@ -550,7 +547,7 @@ Move XBoardSession::parse_before_ponder_move(const std::string& text) const {
   if (!states || states->size() < 2 || prePonderFen_.empty()) return NO_MOVE;
   auto scratch = std::make_unique<Position>();
   auto state = std::make_unique<PlyState>();
-  scratch->read_fen(game_.position.variant, prePonderFen_, game_.position.chess960, state.get(), nullptr);
+  scratch->read_fen(game_.position.variant, prePonderFen_, game_.position.chess960, state.get(), nullptr, fen_rules());
   *state = (*states)[states->size() - 2];
   std::string copy = text;
   return parse_move_text(*scratch, copy);
@@ -678,7 +675,7 @@ void XBoardSession::apply_lift(Lock& lock, const std::string& square) {
 }
 
 void XBoardSession::apply_ptell(Lock& lock, const std::string& rest) {
-  partner_link.handle_ptell(rest, game_.position);
+  handle_ptell(partner_link, rest, game_.position);
   const Move requested = partner_link.requestedMove.load();
   if (!playing_ || requested == NO_MOVE) return;
   stop_search(lock, true);
@@ -699,6 +696,7 @@ XBoardSession& xboard_session() {
   install_partner_clock_source();
   xboard_search_hooks.play_engine_move = hook_engine_move;
   xboard_search_hooks.on_main_thread_idle = hook_main_thread_idle;
+  xboard_search_hooks.ponder_wanted = [] { return option_on("Ponder"); };
   return *s;
 }
 
@@ -710,6 +708,7 @@ void delete_xboard_session() {
   XBoardSession* s = session_instance.exchange(nullptr);
   xboard_search_hooks.play_engine_move = nullptr;
   xboard_search_hooks.on_main_thread_idle = nullptr;
+  xboard_search_hooks.ponder_wanted = nullptr;
   delete s;
 }
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/dialect.h"
 #include "frontend/highlight.h"
 #include "frontend/options.h"
 #include "frontend/partner.h"
+#include "frontend/test_engine.h"
 #include "frontend/uci_commands.h"
+#include "position/notation.h"
 #include "rules/variant.h"
-#include "search/test_engine.h"
 #include "search/thread_pool.h"
 
 namespace Corvantis {
@@ -211,31 +211,31 @@ TEST_F(Partner, IntroductionAndHelp) {
   const auto g = game_of("bughouse", "startpos");
   const Position& pos = g->pos;
   CapturedOutput out;
-  partner_link.handle_partner(" someone");
+  handle_partner(partner_link, " someone");
   EXPECT_EQ(out.lines(), std::vector<std::string>{
                              "tellics ptell partner Pellu-Corvantis is an engine. Ask it 'help' for supported commands."});
 
-  partner_link.handle_ptell(" help", pos);
+  handle_ptell(partner_link, " help", pos);
   const auto help = out.lines();
   ASSERT_EQ(help.size(), 2u);
   EXPECT_EQ(help[0],
             "tellics ptell I listen to the commands help, sit, go, move, fast, slow, dead, x, time, and otim.");
   EXPECT_EQ(help[1], "tellics ptell Tell 'help sit', etc. for details.");
-  partner_link.handle_ptell("help move", pos);
+  handle_ptell(partner_link, "help move", pos);
   EXPECT_EQ(out.lines().size(), 2u);
-  partner_link.handle_ptell("help nonsense", pos);
+  handle_ptell(partner_link, "help nonsense", pos);
   EXPECT_TRUE(out.lines().empty());
 
   // Another instance of this engine gets no help texts.
-  partner_link.handle_ptell("partner Pellu-Corvantis", pos);
+  handle_ptell(partner_link, "partner Pellu-Corvantis", pos);
   EXPECT_TRUE(partner_link.partnerIsEngine.load());
-  partner_link.handle_ptell("help", pos);
-  partner_link.handle_ptell("fast", pos);
+  handle_ptell(partner_link, "help", pos);
+  handle_ptell(partner_link, "fast", pos);
   EXPECT_TRUE(out.lines().empty());
   EXPECT_TRUE(partner_link.partnerAsksFast.load());
 
   // The partnership ends: no output, the partner is no longer an engine.
-  partner_link.handle_partner("");
+  handle_partner(partner_link, "");
   EXPECT_TRUE(out.lines().empty());
   EXPECT_FALSE(partner_link.partnerIsEngine.load());
 }
@@ -256,7 +256,7 @@ TEST_F(Partner, MessagesInATwoBoardGame) {
       {"otim 2500", nullptr},
   };
   for (const Case& c : cases) {
-    partner_link.handle_ptell(c.message, pos);
+    handle_ptell(partner_link, c.message, pos);
     const auto lines = out.lines();
     if (c.reply)
       EXPECT_EQ(lines, std::vector<std::string>{c.reply}) << c.message;
@@ -268,29 +268,29 @@ TEST_F(Partner, MessagesInATwoBoardGame) {
   EXPECT_EQ(partner_link.partnerTime.load(), 10000);
   EXPECT_EQ(partner_link.partnerOpponentTime.load(), 25000);
 
-  partner_link.handle_ptell("x", pos);
+  handle_ptell(partner_link, "x", pos);
   EXPECT_EQ(out.lines(), std::vector<std::string>{"tellics ptell I play normally again"});
   EXPECT_FALSE(partner_link.partnerAsksSit.load());
   EXPECT_FALSE(partner_link.partnerIsDead.load());
-  partner_link.handle_ptell("time", pos);
-  partner_link.handle_ptell("otim many", pos);
+  handle_ptell(partner_link, "time", pos);
+  handle_ptell(partner_link, "otim many", pos);
   EXPECT_EQ(partner_link.partnerTime.load(), 0);
   EXPECT_EQ(partner_link.partnerOpponentTime.load(), 0);
 
   // A move request: refused when illegal, kept when legal.
-  partner_link.handle_ptell("move e2e5", pos);
+  handle_ptell(partner_link, "move e2e5", pos);
   EXPECT_EQ(out.lines(), std::vector<std::string>{"tellics ptell sorry, not possible"});
   EXPECT_EQ(partner_link.requestedMove.load(), NO_MOVE);
   EXPECT_FALSE(thread_pool.abortPrint.load());
-  partner_link.handle_ptell("move e2e4", pos);
+  handle_ptell(partner_link, "move e2e4", pos);
   EXPECT_TRUE(out.lines().empty());
   EXPECT_NE(partner_link.requestedMove.load(), NO_MOVE);
   EXPECT_TRUE(thread_pool.abortPrint.load());
   // Only one request per search: the abort flag is taken.
-  partner_link.handle_ptell("move d2d4", pos);
+  handle_ptell(partner_link, "move d2d4", pos);
   EXPECT_EQ(out.lines(), std::vector<std::string>{"tellics ptell sorry, not possible"});
 
-  partner_link.handle_ptell("go", pos);
+  handle_ptell(partner_link, "go", pos);
   EXPECT_TRUE(thread_pool.stop.load());
 
   partner_link.partnerAsksFast.store(true);
@@ -304,7 +304,7 @@ TEST_F(Partner, OneBoardGamesIgnoreTheTwoBoardMessages) {
   const Position& pos = g->pos;
   thread_pool.stop.store(false);  // the variant change stopped the (idle) search
   CapturedOutput out;
-  for (const char* m : {"sit", "fast", "dead", "time 1000", "move c3c4", "go"}) partner_link.handle_ptell(m, pos);
+  for (const char* m : {"sit", "fast", "dead", "time 1000", "move c3c4", "go"}) handle_ptell(partner_link, m, pos);
   EXPECT_TRUE(out.lines().empty());
   EXPECT_FALSE(partner_link.partnerAsksSit.load());
   EXPECT_FALSE(partner_link.partnerAsksFast.load());

@@ -9,18 +9,13 @@
 #include <cstddef>
 #include <cstring>
 
-#include "eval/evaluate.h"
-#include "eval/material.h"
-#include "eval/piece_values.h"
-#include "eval/psqt.h"
 #include "position/hash_keys.h"
 #include "position/piece_placement.h"
+#include "position/piece_square_table.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
-#include "search/thread.h"
-#include "search/transposition_table.h"
-#include "system/prefetch.h"
 
 namespace Corvantis {
 
@@ -37,10 +32,10 @@ constexpr std::size_t CARRIED_BYTES = offsetof(PlyState, positionHash);
 
 }  // namespace
 
-void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
+void Position::apply_move(Move m, PlyState& newSt, bool givesCheck, NodeCounter* nodes) {
   const Variant& var = *variant;
 
-  if (ownerThread) ownerThread->nodes.fetch_add(1, std::memory_order_relaxed);
+  if (nodes) nodes->fetch_add(1, std::memory_order_relaxed);
 
   std::memcpy(static_cast<void*>(&newSt), currentState, CARRIED_BYTES);
   HashKey k = currentState->positionHash ^ hashKeys.sideKey;
@@ -160,10 +155,6 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
     }
     st->materialHash ^= Z(captured, pieceTally[captured]);
     k ^= Z(captured, cs);
-    // The evaluation reads this material entry next; fetch it early.
-    if (ownerThread && ownerThread->evalCaches && unsigned(var.endgameFamily) < unsigned(ENDGAME_FAMILY_NB))
-      prefetch_line(&ownerThread->evalCaches->material().slot(st->materialHash ^
-                                                               hashKeys.familyKeys[var.endgameFamily]));
     st->moveRuleCounter = 0;
   }
 
@@ -364,14 +355,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
   }
 
   // ---- the Cambodian king loses its first move when a rook attacks it
-  if (var.cambodianMoves && piece_type(pc) == ROOK) {
-    const Bitboard kings = colorSquares[them] & typeSquares[KING];
-    if (kings) {
-      const Square ksq = lsb(kings);
-      if (st->gateSquares[them].contains(ksq) && reach_captures[WHITE][ROOK][arrival].contains(ksq))
-        st->gateSquares[them] = st->gateSquares[them] - square_bb(ksq);
-    }
-  }
+  if (var.cambodianMoves && piece_type(pc) == ROOK) end_cambodian_king_move(arrival);
 
   // ---- explosions and petrification
   if (captured && (var.blastOnCapture || var.petrifyOnCaptureTypes)) {
@@ -430,21 +414,7 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
   }
 
   // ---- walls
-  if (var.wallingRule != WALLING_NONE && (!var.wallOrMove || arrival == from)) {
-    if (var.wallingRule == WALLING_DUCK) {
-      for (Square s : st->wallSet) {
-        typeSquares[ALL_PIECES] ^= s;
-        k ^= hashKeys.wallKeys[s];
-      }
-      st->wallSet = Bitboard();
-    }
-    const Square w = second_square(m);
-    if (is_square(w) && !st->wallSet.contains(w)) {
-      st->wallSet |= w;
-      typeSquares[ALL_PIECES] |= w;
-      k ^= hashKeys.wallKeys[w];
-    }
-  }
+  if (var.wallingRule != WALLING_NONE) place_walls(m, from, arrival, k);
 
   st->positionHash = k;
 
@@ -463,16 +433,51 @@ void Position::apply_move(Move m, PlyState& newSt, bool givesCheck) {
   compute_check_info(*st);
 
   // ---- repetition distance
+  set_repetition_distance();
+}
+
+void Position::end_cambodian_king_move(Square arrival) {
+  PlyState* const st = currentState;
+  const Color them = ~activeColor;
+  const Bitboard kings = colorSquares[them] & typeSquares[KING];
+  if (!kings) return;
+  const Square ksq = lsb(kings);
+  if (st->gateSquares[them].contains(ksq) && reach_captures[WHITE][ROOK][arrival].contains(ksq))
+    st->gateSquares[them] = st->gateSquares[them] - square_bb(ksq);
+}
+
+void Position::place_walls(Move m, Square from, Square arrival, HashKey& k) {
+  const Variant& var = *variant;
+  PlyState* const st = currentState;
+  if (var.wallOrMove && arrival != from) return;
+  if (var.wallingRule == WALLING_DUCK) {
+    for (Square s : st->wallSet) {
+      typeSquares[ALL_PIECES] ^= s;
+      k ^= hashKeys.wallKeys[s];
+    }
+    st->wallSet = Bitboard();
+  }
+  const Square w = second_square(m);
+  if (is_square(w) && !st->wallSet.contains(w)) {
+    st->wallSet |= w;
+    typeSquares[ALL_PIECES] |= w;
+    k ^= hashKeys.wallKeys[w];
+  }
+}
+
+// Only positions with the same side to move, at least four plies back and
+// after the last irreversible move (or null move), can repeat this one.
+void Position::set_repetition_distance() {
+  PlyState* const st = currentState;
   st->repetitionDistance = 0;
-  const int end = var.capturesToHand ? st->pliesSinceNull : std::min(st->moveRuleCounter, st->pliesSinceNull);
-  if (end >= 4) {
-    const PlyState* back = st->priorState->priorState;
-    for (int i = 4; i <= end; i += 2) {
-      back = back->priorState->priorState;
-      if (back->positionHash == st->positionHash) {
-        st->repetitionDistance = back->repetitionDistance ? -i : i;
-        break;
-      }
+  const int end = variant->capturesToHand ? st->pliesSinceNull : std::min(st->moveRuleCounter, st->pliesSinceNull);
+  if (end < 4) return;
+  const PlyState* back = st->priorState->priorState;
+  for (int i = 4; i <= end; i += 2) {
+    back = back->priorState->priorState;
+    if (back->positionHash == st->positionHash) {
+      st->repetitionDistance = back->repetitionDistance ? -i : i;
+      break;
     }
   }
 }
@@ -554,9 +559,6 @@ void Position::apply_null_move(PlyState& newSt) {
   for (Square s : st->enPassantSquares) st->positionHash ^= E(s);
   st->enPassantSquares = Bitboard();
   st->positionHash ^= hashKeys.sideKey;
-
-  if (transposition_table.bucket_count())
-    prefetch_line(transposition_table.bucket_of(table_key_of(st->positionHash, st->moveRuleCounter)));
 
   ++st->moveRuleCounter;
   st->pliesSinceNull = 0;

@@ -2,8 +2,8 @@
 // applied and taken back in turn. Reports move pairs per second.
 #include <benchmark/benchmark.h>
 
-#include "eval/psqt.h"
 #include "position/movegen.h"
+#include "position/piece_square_table.h"
 #include "position/test_position.h"
 
 namespace Corvantis {
@@ -15,7 +15,7 @@ void apply_retract_bench(benchmark::State& state, const char* variant, const cha
     state.SkipWithError("variant not registered");
     return;
   }
-  init_piece_square_tables(*vp.variant);
+  fill_placement_table_for_tests();
   Position& pos = vp.pos;
   pos.read_fen(vp.variant, fen == std::string("startpos") ? vp.variant->startFen : fen, vp.variant->chess960,
                &vp.states.back(), nullptr);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "eval/psqt.h"
 #include "position/hash_keys.h"
 #include "position/movegen.h"
+#include "position/piece_square_table.h"
 #include "position/test_position.h"
 #include "rules/variant.h"
 
@@ -60,9 +60,9 @@ TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
     SCOPED_TRACE("variant " + name);
     VariantPosition vp(name, "startpos");
     ASSERT_NE(vp.variant, nullptr);
-    init_piece_square_tables(*vp.variant);
+    fill_placement_table_for_tests();
     Position& pos = vp.pos;
-    // Re-read so that placementScore uses this variant's tables.
+    // Re-read so that placementScore uses the filled table.
     pos.read_fen(vp.variant, vp.variant->startFen, vp.variant->chess960, &vp.states.back(), nullptr);
     const std::string start = pos.write_fen();
     std::size_t variantPlies = 0;
@@ -111,7 +111,7 @@ TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
 // whose text is given.
 struct Game {
   Game(const std::string& name, const std::string& fen) : vp(name, fen) {
-    init_piece_square_tables(*vp.variant);
+    fill_placement_table_for_tests();
     vp.pos.read_fen(vp.variant, fen == "startpos" ? vp.variant->startFen : fen, vp.variant->chess960,
                     &vp.states.back(), nullptr);
   }

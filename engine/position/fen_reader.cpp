@@ -9,11 +9,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "eval/psqt.h"
-#include "frontend/dialect.h"
-#include "frontend/options.h"
 #include "position/hash_keys.h"
+#include "position/notation.h"
 #include "position/piece_placement.h"
+#include "position/piece_square_table.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
@@ -82,7 +81,7 @@ int clamp_checks(int n) { return std::clamp(n, 0, CHECK_COUNT_NB - 1); }
 }  // namespace
 
 Position& Position::read_fen(const Variant* v, std::string_view text, bool isChess960, PlyState* st, Thread* th,
-                             bool sfen) {
+                             const FenRules& rules, bool sfen) {
   std::memset(static_cast<void*>(this), 0, sizeof(Position));
   std::memset(static_cast<void*>(st), 0, sizeof(PlyState));
   variant = v;
@@ -252,7 +251,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
     if (var.countingRule != COUNTING_NONE && std::isdigit(static_cast<unsigned char>(in.peek())))
       st->countLimit = std::max(0, in.number(MAX_TEXT_COUNTER));
     else {
-      const ProtocolDialect d = active_dialect.load(std::memory_order_relaxed);
+      const ProtocolDialect d = rules.dialect;
       const bool zeroBasedRanks =
           maxRank == 9 && (d == DIALECT_XBOARD || d == DIALECT_UCCI || d == DIALECT_UCI_CYCLONE);
       const Color us = activeColor, them = ~us;
@@ -373,8 +372,7 @@ Position& Position::read_fen(const Variant* v, std::string_view text, bool isChe
   }
 
   chess960 = isChess960 || var.chess960;
-  const EngineOption* tsume = option_table.find("TsumeMode");
-  tsumeOption = tsume && tsume->as_number() != 0;
+  tsumeOption = rules.tsumeMode;
   ownerThread = th;
 
   recompute_state(st);

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "eval/piece_values.h"
-#include "eval/psqt.h"
-#include "frontend/dialect.h"
 #include "position/hash_keys.h"
+#include "position/notation.h"
+#include "position/piece_square_table.h"
+#include "position/piece_values.h"
 #include "position/test_position.h"
 #include "rules/variant.h"
 
@@ -17,17 +17,17 @@ namespace {
 
 constexpr const char* JANGGI_START = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1";
 
-// A position of a variant whose piece tables are built for it.
+// A position of a variant, with placement values in the piece-square table.
 struct Fixture {
   explicit Fixture(const std::string& name, const std::string& fen = "startpos") : vp(name, fen) {
     if (vp.variant) {
-      init_piece_square_tables(*vp.variant);
+      fill_placement_table_for_tests();
       set(fen);
     }
   }
   Position& set(const std::string& fen, bool sfen = false) {
     return vp.pos.read_fen(vp.variant, fen == "startpos" ? vp.variant->startFen : fen, vp.variant->chess960,
-                           &vp.states.back(), nullptr, sfen);
+                           &vp.states.back(), nullptr, FenRules::active(), sfen);
   }
   Position& pos() { return vp.pos; }
   const PlyState& st() { return *vp.pos.state(); }
@@ -274,43 +274,21 @@ TEST(Fen, CastlingRightsAndPaths) {
   EXPECT_EQ(gates.pos().write_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w - - 0 1");
 }
 
-TEST(Psqt, ValuesOfTheChessDefaults) {
-  Fixture f("chess");
-  EXPECT_EQ(psq(make_piece(WHITE, KNIGHT), square_at(0, 0)), make_score(606, 758));
-  EXPECT_EQ(psq(make_piece(BLACK, KNIGHT), square_at(0, 7)), make_score(-606, -758));
-  for (PieceType pt = PAWN; pt <= QUEEN; ++pt) {
-    EXPECT_EQ(VariantPieceValueTable[0][pt], MaterialValueTable[0][pt]) << pt;
-    EXPECT_EQ(VariantPieceValueTable[1][pt], MaterialValueTable[1][pt]) << pt;
-  }
-  // Estimates from the moves alone: a rook-like rider, a knight-like leaper,
-  // and a piece without moves.
-  EXPECT_EQ(estimate_piece_value(0, ROOK), 1277);
-  EXPECT_EQ(estimate_piece_value(1, ROOK), 1327);
-  EXPECT_EQ(estimate_piece_value(0, KNIGHT), 773);
-  EXPECT_EQ(estimate_piece_value(1, KNIGHT), 866);
-  EXPECT_EQ(estimate_piece_value(0, IMMOBILE_PIECE), 0);
-  EXPECT_EQ(MaterialValueTable[0][KING], 0);
-  EXPECT_EQ(MaterialValueTable[1][NO_PIECE], 0);
-
-  // On a 9 x 10 board a rider is worth 13/12 of its table value (the
-  // cannon is not the strongest type, so nothing else is added).
-  Fixture xq("xiangqi");
-  EXPECT_EQ(VariantPieceValueTable[0][CANNON], 800 * 13 / 12);
-
-  // Capture-to-hand rules halve the board and hand entries.
-  Fixture zh("crazyhouse");
-  const Piece knight = make_piece(WHITE, KNIGHT);
-  EXPECT_EQ(psq(knight, HAND_SLOT),
-            make_score(VariantPieceValueTable[0][knight] / 2 + 70, VariantPieceValueTable[1][knight] / 2 + 20));
-  EXPECT_EQ(psq(make_piece(BLACK, KNIGHT), HAND_SLOT), make_score(-mg_value(psq(knight, HAND_SLOT)),
-                                                                  -eg_value(psq(knight, HAND_SLOT))));
-
-  // Where losing every piece wins, pieces are a burden.
-  Fixture losers("losers");
-  ASSERT_EQ(losers.vp.variant->extinctionValue, MATE_VALUE);
-  for (PieceType pt = PAWN; pt <= QUEEN; ++pt) {
-    EXPECT_LT(VariantPieceValueTable[0][pt], 0) << pt;
-    EXPECT_LT(VariantPieceValueTable[1][pt], 0) << pt;
+// The keys come from one fixed-seed generator: the printed keys of a position
+// are the same in every build and every run, and stay so.
+TEST(HashKeys, PrintedKeysStayTheSame) {
+  struct Case {
+    const char* variant;
+    const char* fen;
+    HashKey key;
+  };
+  const Case cases[] = {
+      {"chess", "startpos", 0x097ED51E44E52F54ULL},
+      {"janggi", "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1CN4C1/4K4/R1BA1ABNR b - - 1 1", 0x29DDFF55655934DBULL},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.variant, c.fen);
+    EXPECT_EQ(f.pos().table_key(), c.key) << c.variant << " " << c.fen;
   }
 }
 
@@ -359,24 +337,24 @@ TEST(PrintBoard, PromotedCells) {
 
 TEST(FlipSides, MirrorsAndRestores) {
   Fixture f("chess");
-  f.pos().flip_sides();
+  f.pos().flip_sides(FenRules::active());
   EXPECT_EQ(f.pos().write_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
-  f.pos().flip_sides();
+  f.pos().flip_sides(FenRules::active());
   EXPECT_EQ(f.pos().write_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
   // En-passant squares, check counts and counting limits follow the mirror.
   Fixture ep("chess", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  ep.pos().flip_sides();
+  ep.pos().flip_sides(FenRules::active());
   EXPECT_EQ(ep.pos().write_fen(), "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1");
   Fixture checks("3check", "4k3/8/8/8/8/8/8/4K3 w - - 3+1 0 1");
-  checks.pos().flip_sides();
+  checks.pos().flip_sides(FenRules::active());
   EXPECT_EQ(checks.pos().write_fen(), "4k3/8/8/8/8/8/8/4K3 b - - 1+3 0 1");
   Fixture makruk("makruk", "4k3/8/8/8/8/8/8/3RK3 w - 16 5 30");
-  makruk.pos().flip_sides();
+  makruk.pos().flip_sides(FenRules::active());
   EXPECT_EQ(makruk.pos().write_fen(), "3rk3/8/8/8/8/8/8/4K3 b - 16 5 30");
   Fixture janggi("janggi", JANGGI_START);
-  janggi.pos().flip_sides();
-  janggi.pos().flip_sides();
+  janggi.pos().flip_sides(FenRules::active());
+  janggi.pos().flip_sides(FenRules::active());
   EXPECT_EQ(janggi.pos().write_fen(), JANGGI_START);
 }
 

@@ -2,7 +2,7 @@
 // same position.
 #include <string>
 
-#include "frontend/dialect.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 

@@ -7,8 +7,8 @@
 // from the side to move, wins and losses as mate-at-ply values.
 #include "position/position.h"
 
-#include "frontend/dialect.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/scratch_moves.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"

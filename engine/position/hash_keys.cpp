@@ -1,9 +1,10 @@
 #include "position/hash_keys.h"
 
-#include "eval/piece_values.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
+#include "system/xorshift.h"
 
 namespace Corvantis {
 
@@ -12,22 +13,6 @@ HashKey cuckooKeys[CUCKOO_SIZE];
 Move cuckooMoves[CUCKOO_SIZE];
 
 namespace {
-
-// xorshift64* with a fixed seed: the keys, and so every printed key, are the
-// same in every build and every run.
-class KeyGenerator {
- public:
-  explicit KeyGenerator(std::uint64_t seed) : s_(seed) {}
-  HashKey next() {
-    s_ ^= s_ >> 12;
-    s_ ^= s_ << 25;
-    s_ ^= s_ >> 27;
-    return s_ * 0x2545F4914F6CDD1DULL;
-  }
-
- private:
-  std::uint64_t s_;
-};
 
 void cuckoo_insert(HashKey key, Move move) {
   int i = cuckoo_slot_a(key);
@@ -43,7 +28,9 @@ void cuckoo_insert(HashKey key, Move move) {
 }  // namespace
 
 void init_position_keys() {
-  KeyGenerator rng(1070372);
+  // A fixed seed: the keys, and so every printed key, are the same in every
+  // build and every run.
+  Xorshift64Star rng(1070372);
   hashKeys = HashKeyTables{};
 
   for (int c = WHITE; c <= BLACK; ++c)

@@ -2,7 +2,7 @@
 // variants), and the values of positions without a legal move.
 #include "position/position.h"
 
-#include "eval/piece_values.h"
+#include "position/piece_values.h"
 #include "position/scratch_moves.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"

@@ -7,7 +7,7 @@
 // keep the same record. Inline: apply_move and retract_move are hot.
 #pragma once
 
-#include "eval/psqt.h"
+#include "position/piece_square_table.h"
 #include "position/position.h"
 
 namespace Corvantis {

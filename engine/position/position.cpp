@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "eval/psqt.h"
+#include "position/piece_square_table.h"
 
 namespace Corvantis {
 

@@ -14,11 +14,13 @@
 // apply_move, apply_null_move, retract_move and retract_null_move.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "position/notation.h"
 #include "rules/bitboard.h"
 #include "rules/types.h"
 
@@ -26,6 +28,21 @@ namespace Corvantis {
 
 struct Variant;
 class Thread;
+
+// A count of the positions a search thread has entered; apply_move adds to
+// the one it is given, other threads read it for node totals.
+using NodeCounter = std::atomic<std::uint64_t>;
+
+// What reading FEN takes from outside the text: the dialect whose square text
+// the en-passant field is written in, and option "TsumeMode", which the
+// position keeps for its game-end rules. The front end fills it from its
+// options; active() is the current dialect with tsume off.
+struct FenRules {
+  ProtocolDialect dialect;
+  bool tsumeMode;
+
+  static FenRules active(bool tsume = false) { return {active_dialect.load(std::memory_order_relaxed), tsume}; }
+};
 
 // The network accumulator of one state: the input-layer sums per perspective
 // and the record of the pieces the move that produced the state changed.
@@ -181,7 +198,7 @@ class Position {
   // unknown characters are skipped, squares off the board ignored, numbers
   // clamped. The state becomes the only state; thread may be null.
   Position& read_fen(const Variant* v, std::string_view text, bool isChess960, PlyState* st, Thread* th,
-                     bool sfen = false);
+                     const FenRules& rules = FenRules::active(), bool sfen = false);
   // The FEN (or SFEN) text of the position, readable again by read_fen.
   // showPromoted marks every promoted piece; countOverride replaces the
   // counting fields when not 0; holdings other than "-" replace the hands;
@@ -199,8 +216,9 @@ class Position {
   // break after the last line.
   std::ostream& print_board(std::ostream& os) const;
   // Mirrors the position top to bottom with colours exchanged; the current
-  // state record is reused and the history is lost.
-  void flip_sides();
+  // state record is reused and the history is lost; the mirror is read
+  // under `rules`.
+  void flip_sides(const FenRules& rules);
   // Sets a position holding the material of an endgame code ("KRKP") in the
   // variant "pellu", the strong side's part in upper case. Needs that variant
   // registered; leaves the position untouched and returns false otherwise.
@@ -209,9 +227,11 @@ class Position {
   // ---------------------------------------------------------------- moves (apply_move.cpp, retract_move.cpp)
 
   // Plays a legal move; newSt is the caller's fresh state, givesCheck is
-  // checks_opponent(m) computed before. ownerThread may be null (no count).
-  void apply_move(Move m, PlyState& newSt, bool givesCheck);
-  // Passes the turn for the null-move search; the side to move is not in check.
+  // checks_opponent(m) computed before. Adds 1 to `nodes` (relaxed) unless it
+  // is null. The caller prefetches what it reads next (table, caches).
+  void apply_move(Move m, PlyState& newSt, bool givesCheck, NodeCounter* nodes = nullptr);
+  // Passes the turn for the null-move search; the side to move is not in
+  // check. Counts no node.
   void apply_null_move(PlyState& newSt);
   // Takes back the move last applied; restores the exact position before it.
   void retract_move(Move m);
@@ -227,6 +247,14 @@ class Position {
   // Starts or restarts the count of the counting rule after a move; the side
   // to move is already the opponent of the mover.
   void apply_counting_rule(Piece captured, MoveType type);
+  // A Cambodian king loses its first move once a rook arriving on `arrival`
+  // attacks it.
+  void end_cambodian_king_move(Square arrival);
+  // Places the move's wall (duck walls move instead); k is the working key.
+  void place_walls(Move m, Square from, Square arrival, HashKey& k);
+  // The distance back to the last repetition of the new position, negative
+  // when that one repeated too; 0 when none is in reach.
+  void set_repetition_distance();
 
   // ---------------------------------------------------------------- keys (hash_keys.cpp)
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "frontend/dialect.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
@@ -82,7 +82,7 @@ std::ostream& Position::print_board(std::ostream& os) const {
 // whose layout does not depend on the board, and from the state for the rest:
 // en-passant squares are mirrored on the real board height, remaining checks
 // change sides with the colours, and a counting limit stays a limit.
-void Position::flip_sides() {
+void Position::flip_sides(const FenRules& rules) {
   const Variant& var = *variant;
   const PlyState* st = currentState;
   const std::string fen = write_fen();
@@ -132,7 +132,7 @@ void Position::flip_sides() {
   flipped += ' ';
   flipped += std::to_string(1 + (plyFromStart - (activeColor == BLACK)) / 2);
 
-  read_fen(variant, flipped, chess960, currentState, ownerThread);
+  read_fen(variant, flipped, chess960, currentState, ownerThread, rules);
 }
 
 bool Position::set_from_material_code(std::string_view code, Color strong, PlyState* st) {

@@ -3,8 +3,8 @@
 // Nothing is recomputed: keys, counters and check information live in the
 // state chain, so only the board-side record is restored, in the reverse
 // order of apply_move, from what apply_move left in the move's state.
-#include "eval/psqt.h"
 #include "position/piece_placement.h"
+#include "position/piece_square_table.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"

@@ -8,8 +8,8 @@
 // compulsory captures, no checks, gating) are answered before the loop.
 #include "position/position.h"
 
-#include "eval/piece_values.h"
-#include "eval/psqt.h"
+#include "position/piece_square_table.h"
+#include "position/piece_values.h"
 #include "rules/attacks.h"
 #include "rules/variant.h"
 

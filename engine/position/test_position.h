@@ -6,6 +6,7 @@
 #include <string>
 
 #include "position/hash_keys.h"
+#include "position/piece_square_table.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
@@ -21,6 +22,15 @@ inline void init_engine_tables_for_tests() {
   init_bitboard_tables();
   init_position_keys();
   done = true;
+}
+
+// Fills the piece-square table with distinct values (the evaluation builds
+// the real ones), so that a placement score that misses or doubles a piece
+// shows. Positions read afterwards sum these values.
+inline void fill_placement_table_for_tests() {
+  for (int p = 0; p < PIECE_NB; ++p)
+    for (int s = 0; s < PSQ_COLUMNS; ++s)
+      PieceSquareTable[p][s] = p == 0 ? 0 : make_score((p * 37 + s * 11) % 401 - 200, (p * 53 + s * 7) % 397 - 198);
 }
 
 class VariantPosition {

@@ -16,11 +16,6 @@ bool is_capture_or_promotion(const Position& pos, Move m) {
          (t != MOVE_CASTLING && pos.piece_on(to_square(m)) != NO_PIECE);
 }
 
-Piece moved_piece(const Position& pos, Move m) {
-  return move_type(m) == MOVE_DROP ? make_piece(pos.side_to_move(), move_piece_type(m))
-                                   : pos.piece_on(from_square(m));
-}
-
 void HistoryTables::reset() {
   // The tables are large and a short search touches few of their pages: the
   // pages are handed back rather than written, so they take memory again
@@ -87,7 +82,7 @@ void record_cutoff_stats(const Position& pos, HistoryTables& h, SearchFrame* f, 
 
   if (is_capture_or_promotion(pos, best)) {
     const Square to = to_square(best);
-    update_entry(h.captureHistory[moved_piece(pos, best)][to][piece_type(pos.piece_on(to))], bonus1,
+    update_entry(h.captureHistory[pos.moving_piece(best)][to][piece_type(pos.piece_on(to))], bonus1,
                  CAPTURE_HISTORY_LIMIT);
     if (walling) update_entry(h.gateHistory[us][second_square(best)], bonus1, MAIN_HISTORY_LIMIT);
   } else {
@@ -99,7 +94,7 @@ void record_cutoff_stats(const Position& pos, HistoryTables& h, SearchFrame* f, 
       if (!(walling && from_to_index(x) == from_to_index(best)))
         update_entry(h.mainHistory[us][from_to_index(x)], -bonus2, MAIN_HISTORY_LIMIT);
       if (walling) update_entry(h.gateHistory[us][second_square(x)], -bonus2, MAIN_HISTORY_LIMIT);
-      record_continuation_stats(f, moved_piece(pos, x), to_square(x), -bonus2);
+      record_continuation_stats(f, pos.moving_piece(x), to_square(x), -bonus2);
     }
   }
 
@@ -112,7 +107,7 @@ void record_cutoff_stats(const Position& pos, HistoryTables& h, SearchFrame* f, 
     const Move x = captures[i];
     if (!(walling && from_to_index(x) == from_to_index(best))) {
       const Square to = to_square(x);
-      update_entry(h.captureHistory[moved_piece(pos, x)][to][piece_type(pos.piece_on(to))], -bonus1,
+      update_entry(h.captureHistory[pos.moving_piece(x)][to][piece_type(pos.piece_on(to))], -bonus1,
                    CAPTURE_HISTORY_LIMIT);
     }
     if (walling) update_entry(h.gateHistory[us][second_square(x)], -bonus1, MAIN_HISTORY_LIMIT);

@@ -59,10 +59,6 @@ constexpr bool is_real_move(Move m) {
 // king's square and therefore counts.
 bool is_capture_or_promotion(const Position& pos, Move m);
 
-// The piece that moves: the dropped piece of the side to move for a drop,
-// else the piece on the from-square.
-Piece moved_piece(const Position& pos, Move m);
-
 using ContinuationBlock = std::int16_t[HISTORY_SLOT_NB][SQUARE_NB];
 
 struct HistoryTables {

@@ -1,7 +1,7 @@
 #include "search/move_orderer.h"
 
-#include "eval/piece_values.h"
 #include "position/movegen.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/variant.h"
 
@@ -83,7 +83,7 @@ void MoveOrderer::score_captures() {
     const Square to = to_square(m->move);
     const Piece victim = pos.piece_on(to);
     m->score = hist.gateHistory[us][second_square(m->move)] + 6 * piece_value_mg(victim) +
-               hist.captureHistory[moved_piece(pos, m->move)][to][piece_type(victim)];
+               hist.captureHistory[pos.moving_piece(m->move)][to][piece_type(victim)];
   }
 }
 
@@ -92,7 +92,7 @@ void MoveOrderer::score_quiets() {
   const int lowPlyFactor = depth > 11 ? 4 : depth / 3;
   for (ScoredMove* m = cur; m < endMoves; ++m) {
     const Square to = to_square(m->move);
-    const int slot = piece_history_index(moved_piece(pos, m->move));
+    const int slot = piece_history_index(pos.moving_piece(m->move));
     const int ft = from_to_index(m->move);
     m->score = hist.gateHistory[us][second_square(m->move)] + hist.mainHistory[us][ft] +
                2 * (*cont[0])[slot][to] + (*cont[1])[slot][to] + (*cont[3])[slot][to] + (*cont[5])[slot][to];
@@ -104,9 +104,9 @@ void MoveOrderer::score_evasions() {
   const Color us = pos.side_to_move();
   for (ScoredMove* m = cur; m < endMoves; ++m) {
     if (is_capture(pos, m->move)) {
-      m->score = piece_value_mg(pos.piece_on(to_square(m->move))) - piece_type(moved_piece(pos, m->move));
+      m->score = piece_value_mg(pos.piece_on(to_square(m->move))) - piece_type(pos.moving_piece(m->move));
     } else {
-      const int slot = piece_history_index(moved_piece(pos, m->move));
+      const int slot = piece_history_index(pos.moving_piece(m->move));
       m->score = hist.mainHistory[us][from_to_index(m->move)] + 2 * (*cont[0])[slot][to_square(m->move)] -
                  (1 << 28);
     }

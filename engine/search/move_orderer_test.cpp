@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "position/movegen.h"
-#include "search/test_engine.h"
+#include "search/test_search.h"
 
 namespace Corvantis {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "frontend/partner.h"
 #include "position/position.h"
 #include "rules/variant.h"
+#include "search/partner_link.h"
 #include "search/time_manager.h"
 
 namespace Corvantis {

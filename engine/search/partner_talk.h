@@ -2,7 +2,7 @@
 // partner, what it tells the partner at its time decisions, and what it does
 // with a best move that drops a piece it does not yet hold.
 //
-// The partner's state lives in `partner_link` (frontend/partner.h); these
+// The partner's state lives in `partner_link` (search/partner_link.h); these
 // functions read it and write only the fields that record what this engine
 // has told the partner. All of them run on the main search thread.
 #pragma once

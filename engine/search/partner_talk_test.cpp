@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frontend/partner.h"
+#include "search/partner_link.h"
 
 namespace Corvantis {
 namespace {

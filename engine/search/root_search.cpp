@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "eval/evaluate.h"
-#include "frontend/dialect.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/move_orderer.h"
@@ -106,7 +106,7 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
 
     (f + 1)->pv = nullptr;
     const bool cop = is_capture_or_promotion(pos, move);
-    const Piece mover = moved_piece(pos, move);
+    const Piece mover = pos.moving_piece(move);
     const int slot = piece_history_index(mover);
     const Square to = to_square(move);
     const bool givesCheck = pos.checks_opponent(move);
@@ -128,7 +128,7 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
     f->currentMove = move;
     f->doubleExtensions = (f - 1)->doubleExtensions;
     f->contHistory = &h.continuation[f->inCheck][cop][slot][to];
-    pos.apply_move(move, st, givesCheck);
+    apply_search_move(th, pos, move, st, givesCheck);
 
     Value v = -VALUE_INFINITE;
     if (depth >= 3 && moveCount >= 4 && !(var.mustCapture && pos.has_legal_capture()) && !cop &&
@@ -212,7 +212,7 @@ bool ponder_move_from_table(RootCandidate& rc, Position& pos) {
   const Move first = rc.pv[0];
   if (first == NO_MOVE) return false;
   PlyState st{};
-  pos.apply_move(first, st, pos.checks_opponent(first));
+  apply_search_move(pos.ownerThread, pos, first, st, pos.checks_opponent(first));
   bool found;
   const TranspositionEntry* e = transposition_table.lookup(pos.table_key(), found);
   if (found) {

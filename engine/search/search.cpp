@@ -11,14 +11,14 @@
 #include <iostream>
 
 #include "eval/evaluate.h"
-#include "eval/piece_values.h"
-#include "frontend/dialect.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/perft.h"
+#include "position/piece_values.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/move_orderer.h"
-#include "search/option_reads.h"
+#include "search/search_tuning.h"
 #include "search/tablebase/tablebase.h"
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
@@ -34,7 +34,7 @@ int reductions[1024];
 
 int late_move_reduction(bool improving, int d, int n) {
   const int p = reductions[std::min(d, 1023)] * reductions[std::min(n, 1023)];
-  return (p + 534) / 1024 + (p > 904 && !improving);
+  return (p + Tuning::LMR_ROUNDING) / 1024 + (p > Tuning::LMR_NOT_IMPROVING_THRESHOLD && !improving);
 }
 
 // A draw scored -1 or +1 by the node count keeps the search from settling on
@@ -71,6 +71,63 @@ int board_piece_count(const Position& pos) {
 template <bool PvNode>
 Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth);
 
+// A table cutoff on a quiet move teaches the histories as a searched cutoff
+// would: a reward when it beats beta (and a penalty for the previous move
+// that allowed it early), a penalty when it fails low.
+void record_table_cutoff_stats(const Position& pos, HistoryTables& h, SearchFrame* f, Move ttMove, bool beatsBeta,
+                               int depth, bool priorCapture, Square prevSq) {
+  if (beatsBeta) {
+    record_quiet_stats(pos, h, f, ttMove, history_bonus(depth), depth);
+    if ((f - 1)->moveCount <= 2 && !priorCapture)
+      record_continuation_stats(f - 1, pos.piece_on(prevSq), prevSq, -history_bonus(depth + 1));
+  } else {
+    const Color us = pos.side_to_move();
+    const int penalty = -history_bonus(depth);
+    update_entry(h.mainHistory[us][from_to_index(ttMove)], penalty, MAIN_HISTORY_LIMIT);
+    if (pos.variant->wallingRule != WALLING_NONE)
+      update_entry(h.gateHistory[us][second_square(ttMove)], penalty, MAIN_HISTORY_LIMIT);
+    record_continuation_stats(f, pos.moving_piece(ttMove), to_square(ttMove), penalty);
+  }
+}
+
+// What a tablebase probe at a node decided: an end of the search here, or
+// new bounds for a principal-variation node.
+struct NodeProbe {
+  bool ends = false;
+  Value value = VALUE_NONE;
+};
+
+// The probe of step 13, only ever reached when a table is registered.
+NodeProbe probe_tablebase_at_node(Position& pos, Thread* th, SearchFrame* f, TranspositionEntry* tte, HashKey key,
+                                  bool pvNode, int depth, Value& alpha, Value beta, Value& bestValue,
+                                  Value& maxValue) {
+  NodeProbe out;
+  const int ply = f->ply;
+  ProbeState state;
+  const int wdl = probe_win_draw_loss(pos, state);
+  if (is_main_thread(th)) static_cast<MainThread*>(th)->callsCnt = 0;
+  if (state == PROBE_FAILED) return out;
+  th->tbHits.fetch_add(1, std::memory_order_relaxed);
+  const int s = tablebase_use_rule50 ? 1 : 0;
+  Value value;
+  Bound b;
+  if (wdl < -s) { value = ply - MATE_IN_MAX_PLY; b = BOUND_UPPER; }
+  else if (wdl > s) { value = MATE_IN_MAX_PLY - ply; b = BOUND_LOWER; }
+  else { value = 2 * wdl * s; b = BOUND_EXACT; }
+  if (b == BOUND_EXACT || (b == BOUND_LOWER ? value >= beta : value <= alpha)) {
+    tte->store(key, to_stored_value(value, ply), f->ttPv, b, std::min(depth + 6, MAX_SEARCH_PLY - 1), NO_MOVE,
+               VALUE_NONE);
+    out.ends = true;
+    out.value = value;
+    return out;
+  }
+  if (pvNode) {
+    if (b == BOUND_LOWER) { bestValue = value; alpha = std::max(alpha, value); }
+    else maxValue = value;
+  }
+  return out;
+}
+
 template <bool PvNode>
 Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth, bool cutNode) {
   Thread* const th = pos.ownerThread;
@@ -88,20 +145,20 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
   // 2. Horizon.
   if (depth < 1) return quiescence<PvNode>(pos, f, alpha, beta, 0);
 
-  // 3.
+  // 3. Node bookkeeping: the check, the last move's capture, the selective depth.
   f->inCheck = bool(pos.checkers());
   const bool priorCapture = pos.state()->takenPiece != NO_PIECE;
   f->moveCount = 0;
   if (PvNode && th->selDepth <= ply) th->selDepth = ply + 1;
 
-  // 4.
+  // 4. Count the node; the main thread looks at its limits now and then.
   count_node_check(th);
 
   // 5. Games that ended here.
   Value result;
   if (pos.automatic_result(result, ply) || pos.claimable_result(result, ply)) return result;
 
-  // 6.
+  // 6. Stopped, or too deep to go on.
   if (thread_pool.stop.load(std::memory_order_relaxed) || ply > MAX_SEARCH_PLY - 1)
     return ply > MAX_SEARCH_PLY - 1 && !f->inCheck ? evaluate_position(pos) : draw_value(th);
 
@@ -110,7 +167,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
   beta = std::min(beta, Value(MATE_VALUE - 1 - ply));
   if (alpha >= beta) return alpha;
 
-  // 8.
+  // 8. Fresh frames for the children.
   (f + 1)->ttPv = false;
   (f + 1)->excludedMove = NO_MOVE;
   (f + 2)->killers[0] = (f + 2)->killers[1] = NO_MOVE;
@@ -132,30 +189,19 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
   const Value ttEval = tte->evaluation();
   if (!excluded) f->ttPv = PvNode || (ttHit && tte->is_pv());
 
-  // 10.
+  // 10. Low-ply history: reward the move that led to a marked node.
   if (f->ttPv && depth > 12 && ply - 1 < LOW_PLY_NB && !priorCapture && is_real_move((f - 1)->currentMove))
     update_entry(h.lowPlyHistory[ply - 1][from_to_index((f - 1)->currentMove)], history_bonus(depth - 5),
                  LOW_PLY_HISTORY_LIMIT);
 
-  // 11.
+  // 11. How often the table answers, for the reductions.
   th->tbHitAverage = ((th->tbHitAverage * 4095) >> 12) + (ttHit ? 1024 : 0);
 
   // 12. Transposition cutoff.
   if (!PvNode && ttHit && ttDepth >= depth && ttValue != VALUE_NONE &&
       (ttBound & (ttValue >= beta ? BOUND_LOWER : BOUND_UPPER))) {
-    if (ttMove && !is_capture_or_promotion(pos, ttMove)) {
-      if (ttValue >= beta) {
-        record_quiet_stats(pos, h, f, ttMove, history_bonus(depth), depth);
-        if ((f - 1)->moveCount <= 2 && !priorCapture)
-          record_continuation_stats(f - 1, pos.piece_on(prevSq), prevSq, -history_bonus(depth + 1));
-      } else {
-        const int penalty = -history_bonus(depth);
-        update_entry(h.mainHistory[us][from_to_index(ttMove)], penalty, MAIN_HISTORY_LIMIT);
-        if (var.wallingRule != WALLING_NONE)
-          update_entry(h.gateHistory[us][second_square(ttMove)], penalty, MAIN_HISTORY_LIMIT);
-        record_continuation_stats(f, moved_piece(pos, ttMove), to_square(ttMove), penalty);
-      }
-    }
+    if (ttMove && !is_capture_or_promotion(pos, ttMove))
+      record_table_cutoff_stats(pos, h, f, ttMove, ttValue >= beta, depth, priorCapture, prevSq);
     // Close to the n-move rule a stored value may no longer hold.
     if (pos.rule50_count() < 90) return ttValue;
   }
@@ -167,28 +213,10 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     const int pieces = board_piece_count(pos);
     if (!excluded && pieces <= tablebase_piece_limit &&
         (pieces < tablebase_piece_limit || depth >= tablebase_probe_depth) && pos.rule50_count() == 0 &&
-        option_matches("UCI_Variant", "chess") && !pos.castling_rights()) {
-      ProbeState state;
-      const int wdl = probe_win_draw_loss(pos, state);
-      if (is_main_thread(th)) static_cast<MainThread*>(th)->callsCnt = 0;
-      if (state != PROBE_FAILED) {
-        th->tbHits.fetch_add(1, std::memory_order_relaxed);
-        const int s = tablebase_use_rule50 ? 1 : 0;
-        Value value;
-        Bound b;
-        if (wdl < -s) { value = ply - MATE_IN_MAX_PLY; b = BOUND_UPPER; }
-        else if (wdl > s) { value = MATE_IN_MAX_PLY - ply; b = BOUND_LOWER; }
-        else { value = 2 * wdl * s; b = BOUND_EXACT; }
-        if (b == BOUND_EXACT || (b == BOUND_LOWER ? value >= beta : value <= alpha)) {
-          tte->store(key, to_stored_value(value, ply), f->ttPv, b, std::min(depth + 6, MAX_SEARCH_PLY - 1),
-                     NO_MOVE, VALUE_NONE);
-          return value;
-        }
-        if (PvNode) {
-          if (b == BOUND_LOWER) { bestValue = value; alpha = std::max(alpha, value); }
-          else maxValue = value;
-        }
-      }
+        thread_pool.settings.chessSelected && !pos.castling_rights()) {
+      const NodeProbe probe =
+          probe_tablebase_at_node(pos, th, f, tte, key, PvNode, depth, alpha, beta, bestValue, maxValue);
+      if (probe.ends) return probe.value;
     }
   }
 
@@ -207,10 +235,12 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
 
   if (f->inCheck) {
     f->staticEval = VALUE_NONE;
-    // 19. A capture that the table says wins big needs no evasion search.
+    // 19 (here, where the node in check is handled). A capture that the table
+    // says wins big needs no evasion search.
     if (!PvNode && depth > 3 && ttCapture && (ttBound & BOUND_LOWER) && ttDepth >= depth - 3 &&
-        ttValue >= beta + 409 && std::abs(ttValue) <= 10000 && std::abs(beta) <= 10000)
-      return beta + 409;
+        ttValue >= beta + Tuning::TABLE_CAPTURE_MARGIN && std::abs(ttValue) <= Tuning::TABLE_CAPTURE_VALUE_LIMIT &&
+        std::abs(beta) <= Tuning::TABLE_CAPTURE_VALUE_LIMIT)
+      return beta + Tuning::TABLE_CAPTURE_MARGIN;
   } else {
     if (ttHit) {
       f->staticEval = ttEval == VALUE_NONE ? evaluate_position(pos) : ttEval;
@@ -225,7 +255,8 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     }
 
     if (is_real_move(prevMove) && !(f - 1)->inCheck && !priorCapture) {
-      const int bonus = std::clamp(-4 * depth * (f->staticEval + (f - 1)->staticEval), -1000, 1000);
+      const int bonus = std::clamp(-Tuning::EVAL_SWING_FACTOR * depth * (f->staticEval + (f - 1)->staticEval),
+                                   -Tuning::EVAL_SWING_BONUS_LIMIT, Tuning::EVAL_SWING_BONUS_LIMIT);
       update_entry(h.mainHistory[~us][from_to_index(prevMove)], bonus, MAIN_HISTORY_LIMIT);
     }
 
@@ -235,34 +266,46 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
 
     if (PvNode && !mustCaptureNow && depth >= 6 && !ttMove) depth -= 2;
 
+    // 15. A side that must capture skips steps 16-18.
     if (!PvNode && !mustCaptureNow) {
       // 16. Futility pruning of the whole node.
       const int blast = var.blastOnCapture ? 1 : 0;
       const int m = 1 + checkCounting + (var.mustCapture ? 2 : 0) + (extinctLoss ? 1 : 0) + (var.checking ? 0 : 1);
-      if (depth <= 8 - 3 * blast && eval - 214 * (depth - int(improving)) * m >= beta && eval < KNOWN_WIN_VALUE)
+      if (depth <= Tuning::NODE_FUTILITY_MAX_DEPTH - Tuning::NODE_FUTILITY_BLAST_DEPTH * blast &&
+          eval - Tuning::NODE_FUTILITY_MARGIN * (depth - int(improving)) * m >= beta && eval < KNOWN_WIN_VALUE)
         return eval;
 
       // 17. Null move.
       const Color them = ~us;
       const bool pawnsUsed = has_piece(var.usedPieceTypes, PAWN);
-      if (prevMove != NULL_MOVE && (f - 1)->statScore < 23767 && eval >= beta && eval >= f->staticEval &&
-          f->staticEval >= beta - 20 * depth - 22 * int(improving) + 168 * int(f->ttPv) + 159 +
-                                (var.double_step_region(us).empty() && pawnsUsed ? 200 : 0) &&
+      if (prevMove != NULL_MOVE && (f - 1)->statScore < Tuning::NULL_MOVE_STAT_SCORE_LIMIT && eval >= beta &&
+          eval >= f->staticEval &&
+          f->staticEval >= beta - Tuning::NULL_MOVE_DEPTH_MARGIN * depth -
+                               Tuning::NULL_MOVE_IMPROVING_MARGIN * int(improving) +
+                               Tuning::NULL_MOVE_PV_MARGIN * int(f->ttPv) + Tuning::NULL_MOVE_BASE_MARGIN +
+                               (var.double_step_region(us).empty() && pawnsUsed ? Tuning::NULL_MOVE_NO_DOUBLE_STEP_MARGIN
+                                                                                : 0) &&
           !excluded && pos.non_pawn_material(us) &&
           pos.count(them, NO_PIECE_TYPE) != pos.count(them, PAWN) &&
           var.flipEnclosedPieces == ENCLOSING_NONE && (ply >= th->nmpMinPly || us != th->nmpColor)) {
-        const int c = var.blastOnCapture || var.mustCapture ? 0 : 3;
-        const int R = ((81 * depth + 1090 - 250 * int(!var.checking) - 300 * int(var.mustCapture)) >> 8) +
-                      std::min((eval - beta) / 205, c);
+        const int c = var.blastOnCapture || var.mustCapture ? 0 : Tuning::NULL_MOVE_MAX_EVAL_STEPS;
+        const int R = ((Tuning::NULL_MOVE_REDUCTION_PER_DEPTH * depth + Tuning::NULL_MOVE_REDUCTION_BASE -
+                        Tuning::NULL_MOVE_REDUCTION_WITHOUT_CHECKS * int(!var.checking) -
+                        Tuning::NULL_MOVE_REDUCTION_MUST_CAPTURE * int(var.mustCapture)) >>
+                       8) +
+                      std::min((eval - beta) / Tuning::NULL_MOVE_EVAL_STEP, c);
         f->currentMove = NULL_MOVE;
         f->contHistory = h.sentinel_block();
         pos.apply_null_move(st);
+        // The reply's table entry is read first; fetch it early.
+        prefetch_line(transposition_table.bucket_of(pos.table_key()));
         Value nullValue = -alpha_beta<false>(pos, f + 1, -beta, -beta + 1, depth - R, !cutNode);
         pos.retract_null_move();
 
         if (nullValue >= beta) {
           if (nullValue >= EVAL_LIMIT + 1) nullValue = beta;
-          if (th->nmpMinPly || (std::abs(beta) < KNOWN_WIN_VALUE && depth < 14)) return nullValue;
+          if (th->nmpMinPly || (std::abs(beta) < KNOWN_WIN_VALUE && depth < Tuning::NULL_MOVE_VERIFY_DEPTH))
+            return nullValue;
           // Verify at high depth, without null moves for this side for a while.
           th->nmpMinPly = ply + 3 * (depth - R) / 4;
           th->nmpColor = us;
@@ -273,10 +316,12 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       }
 
       // 18. ProbCut: a capture that beats beta by a margin in a reduced search.
-      if (depth > 4 && std::abs(beta) <= EVAL_LIMIT) {
-        const int b = var.flag_region(them).empty() ? 209 : 229;
-        const Value probCutBeta = beta + (1 + checkCounting + int(extinctLoss)) * (b + 50 * int(var.capturesToHand)) -
-                                  44 * int(improving);
+      if (depth > Tuning::PROBCUT_MIN_DEPTH && std::abs(beta) <= EVAL_LIMIT) {
+        const int b = var.flag_region(them).empty() ? Tuning::PROBCUT_MARGIN : Tuning::PROBCUT_FLAG_MARGIN;
+        const Value probCutBeta = beta +
+                                  (1 + checkCounting + int(extinctLoss)) *
+                                      (b + Tuning::PROBCUT_HAND_MARGIN * int(var.capturesToHand)) -
+                                  Tuning::PROBCUT_IMPROVING_MARGIN * int(improving);
         if (!(ttHit && ttDepth >= depth - 3 && ttValue != VALUE_NONE && ttValue < probCutBeta)) {
           MoveOrderer mp(ForCaptureThreshold{}, pos, ttMove, probCutBeta - f->staticEval, h);
           const bool savedTtPv = f->ttPv;
@@ -286,14 +331,15 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
           while ((move = mp.next_move()) != NO_MOVE && count < 2 + 2 * int(cutNode)) {
             if (move == excluded || !pos.is_legal(move)) continue;
             ++count;
-            const Piece mover = moved_piece(pos, move);
+            const Piece mover = pos.moving_piece(move);
             f->currentMove = move;
             f->contHistory = &h.continuation[0][1][piece_history_index(mover)][to_square(move)];
             PlyState cst{};
-            pos.apply_move(move, cst, pos.checks_opponent(move));
+            apply_search_move(th, pos, move, cst, pos.checks_opponent(move));
             Value v = -quiescence<false>(pos, f + 1, -probCutBeta, -probCutBeta + 1, 0);
             if (v >= probCutBeta)
-              v = -alpha_beta<false>(pos, f + 1, -probCutBeta, -probCutBeta + 1, depth - 4, !cutNode);
+              v = -alpha_beta<false>(pos, f + 1, -probCutBeta, -probCutBeta + 1, depth - Tuning::PROBCUT_DEPTH_REDUCTION,
+                                     !cutNode);
             pos.retract_move(move);
             if (v >= probCutBeta) {
               f->ttPv = savedTtPv;
@@ -308,7 +354,7 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     }
   }
 
-  // 20. The move loop.
+  // 20. Move loop set-up.
   const Move counterMove = h.counterMoves[pos.piece_on(prevSq)][prevSq];
   MoveOrderer mp(ForNodeSearch{}, pos, ttMove, depth, h, contView, counterMove, f->killers, ply);
   const Value singularBeta = ttValue - 2 * depth;
@@ -325,14 +371,15 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
   Move* const ownPv = f->pv;
   Move line[MAX_SEARCH_PLY + 1];
 
+  // 21. The moves in order, each through steps a-i.
   Move move;
   while ((move = mp.next_move(moveCountPruning)) != NO_MOVE) {
-    // a.
+    // a. Only legal moves other than the excluded one count.
     if (move == excluded || !pos.is_legal(move)) continue;
     f->moveCount = ++moveCount;
     if (PvNode) (f + 1)->pv = nullptr;
     const bool cop = is_capture_or_promotion(pos, move);
-    const Piece mover = moved_piece(pos, move);
+    const Piece mover = pos.moving_piece(move);
     const int slot = piece_history_index(mover);
     const Square to = to_square(move);
     const bool givesCheck = pos.checks_opponent(move);
@@ -348,24 +395,30 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       if (!guarded) {
         if (cop || givesCheck) {
           if (!givesCheck && l <= 0 && h.captureHistory[mover][to][piece_type(pos.piece_on(to))] < 0) continue;
-          if (!pos.see_at_least(move, -(218 + 120 * int(var.capturesToHand)) * depth)) continue;
+          if (!pos.see_at_least(
+                  move, -(Tuning::SEE_CAPTURE_MARGIN + Tuning::SEE_CAPTURE_HAND_MARGIN * int(var.capturesToHand)) * depth))
+            continue;
         } else {
           const int lp = std::max(l, 0);
-          if (l <= 4 && (*contView[0])[slot][to] < 0 && (*contView[1])[slot][to] < 0) continue;
-          if (l <= 6 && !f->inCheck && !extinctLoss &&
-              f->staticEval + (1 + checkCounting) * (157 * lp + 174) <= alpha &&
-              (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] +
-                      (*contView[5])[slot][to] / 3 <= 28254)
+          if (l <= Tuning::CONTINUATION_PRUNE_DEPTH && (*contView[0])[slot][to] < 0 && (*contView[1])[slot][to] < 0)
             continue;
-          const int x = var.flag_region(us).empty() ? 30 : 40;
-          if (var.wallingRule != WALLING_DUCK && !pos.see_at_least(move, -(x - std::min(lp, 18)) * lp * lp))
+          if (l <= Tuning::MOVE_FUTILITY_DEPTH && !f->inCheck && !extinctLoss &&
+              f->staticEval + (1 + checkCounting) * (Tuning::MOVE_FUTILITY_MARGIN * lp + Tuning::MOVE_FUTILITY_BASE) <=
+                  alpha &&
+              (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] +
+                      (*contView[5])[slot][to] / 3 <=
+                  Tuning::MOVE_FUTILITY_HISTORY_LIMIT)
+            continue;
+          const int x = var.flag_region(us).empty() ? Tuning::SEE_QUIET_FACTOR : Tuning::SEE_QUIET_FLAG_FACTOR;
+          if (var.wallingRule != WALLING_DUCK &&
+              !pos.see_at_least(move, -(x - std::min(lp, Tuning::SEE_QUIET_DEPTH_CAP)) * lp * lp))
             continue;
         }
       }
     }
 
     // c. Extensions.
-    if (depth >= (oneKing ? 5 : 7)) {
+    if (depth >= (oneKing ? Tuning::SINGULAR_MIN_DEPTH_ONE_KING : Tuning::SINGULAR_MIN_DEPTH)) {
       if (move == ttMove && !excluded && std::abs(ttValue) < KNOWN_WIN_VALUE && (ttBound & BOUND_LOWER) &&
           ttDepth >= depth - 3) {
         f->excludedMove = move;
@@ -373,7 +426,8 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
         f->excludedMove = NO_MOVE;
         if (v < singularBeta) {
           singularQuietLMR = !ttCapture;
-          if (!PvNode && v < singularBeta - 93 && f->doubleExtensions <= 2) {
+          if (!PvNode && v < singularBeta - Tuning::SINGULAR_DOUBLE_MARGIN &&
+              f->doubleExtensions <= Tuning::SINGULAR_MAX_DOUBLE_EXTENSIONS) {
             extension = 2;
             doubleExtensionHere = true;
           } else {
@@ -387,7 +441,8 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
           f->excludedMove = NO_MOVE;
           if (w >= beta) return beta;
         }
-      } else if (depth > 6 && givesCheck && std::abs(f->staticEval) > 100) {
+      } else if (depth > Tuning::CHECK_EXTENSION_MIN_DEPTH && givesCheck &&
+                 std::abs(f->staticEval) > Tuning::CHECK_EXTENSION_EVAL) {
         extension = 1;
       }
     }
@@ -404,11 +459,11 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     }
     newDepth += extension;
 
-    // e.
+    // e. Play the move.
     f->currentMove = move;
     f->doubleExtensions = (f - 1)->doubleExtensions + (extension == 2 ? 1 : 0);
     f->contHistory = &h.continuation[f->inCheck][cop][slot][to];
-    pos.apply_move(move, st, givesCheck);
+    apply_search_move(th, pos, move, st, givesCheck);
 
     // f. Late-move reductions.
     Value v = -VALUE_INFINITE;
@@ -419,10 +474,10 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       int r = late_move_reduction(improving, depth, moveCount);
       if (PvNode) {
         r -= 1;
-        if (th->tbHitAverage >= 2199553) r--;
+        if (th->tbHitAverage >= Tuning::LMR_TABLE_HIT_AVERAGE) r--;
         if (f->ttPv && !likelyFailLow) r -= 2;
       } else {
-        if (th->tbHitAverage >= 2199553) r--;
+        if (th->tbHitAverage >= Tuning::LMR_TABLE_HIT_AVERAGE) r--;
         if (f->ttPv) r -= 2;
         if (th->bestMoveChanges.load(std::memory_order_relaxed) < 3) r++;
       }
@@ -432,8 +487,10 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       if (!cop) {
         if (ttCapture) r++;
         f->statScore = h.mainHistory[us][from_to_index(move)] + 2 * h.gateHistory[us][second_square(move)] +
-                       (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] - 4923;
-        if (!f->inCheck) r -= f->statScore / (14721 - 4434 * int(var.capturesToHand));
+                       (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] -
+                       Tuning::LMR_STAT_SCORE_OFFSET;
+        if (!f->inCheck)
+          r -= f->statScore / (Tuning::LMR_STAT_SCORE_DIVISOR - Tuning::LMR_STAT_SCORE_HAND_DIVISOR * int(var.capturesToHand));
       }
       const int deeper = moveCount <= 5 && r < -1 && (PvNode || !doubleExtensionHere) ? newDepth + 1 : newDepth;
       const int d = newDepth - r <= 0 ? 1 : std::min(newDepth - r, deeper);
@@ -455,11 +512,11 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       v = -alpha_beta<true>(pos, f + 1, -beta, -alpha, std::min(newDepth, entryDepth + 1), false);
     }
 
-    // g.
+    // g. Take it back; a stopped search returns at once.
     pos.retract_move(move);
     if (thread_pool.stop.load(std::memory_order_relaxed)) return VALUE_ZERO;
 
-    // h.
+    // h. A better move raises alpha, or cuts the node off.
     if (v > bestValue) {
       bestValue = v;
       if (v > alpha) {
@@ -475,14 +532,14 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       }
     }
 
-    // i.
+    // i. The moves that did not cut off, for the history updates.
     if (move != bestMove) {
       if (cop && captureCount < 32) captures[captureCount++] = move;
       else if (!cop && quietCount < 64) quiets[quietCount++] = move;
     }
   }
 
-  // 22.
+  // 22. No legal move: mate or stalemate; otherwise reward the best move.
   if (moveCount == 0) {
     bestValue = excluded ? alpha : f->inCheck ? pos.checkmate_result(ply) : pos.stalemate_result(ply);
   } else if (!cutoff) {
@@ -493,13 +550,13 @@ Value alpha_beta(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       record_continuation_stats(f - 1, pos.piece_on(prevSq), prevSq, history_bonus(depth));
   }
 
-  // 23.
+  // 23. The mark follows the lines that stayed on a principal variation.
   if (bestValue <= alpha)
     f->ttPv = f->ttPv || ((f - 1)->ttPv && depth > 3);
   else if (depth > 3)
     f->ttPv = f->ttPv && (f + 1)->ttPv;
 
-  // 24.
+  // 24. Store the result.
   if (PvNode) bestValue = std::min(bestValue, maxValue);
   if (!excluded) {
     const Bound b = bestValue >= beta ? BOUND_LOWER : PvNode && bestMove ? BOUND_EXACT : BOUND_UPPER;
@@ -612,7 +669,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       continue;
     }
 
-    const Piece mover = moved_piece(pos, move);
+    const Piece mover = pos.moving_piece(move);
     const int slot = piece_history_index(mover);
     f->currentMove = move;
     f->contHistory = &h.continuation[f->inCheck][cop][slot][to];
@@ -620,7 +677,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     if (!cop && bestValue > -EVAL_LIMIT - 1 && (*contView[0])[slot][to] < 0 && (*contView[1])[slot][to] < 0)
       continue;
 
-    pos.apply_move(move, st, givesCheck);
+    apply_search_move(th, pos, move, st, givesCheck);
     const Value v = -quiescence<PvNode>(pos, f + 1, -beta, -alpha, depth - 1);
     pos.retract_move(move);
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "search/test_engine.h"
+#include "search/test_search.h"
 
 namespace Corvantis {
 namespace {
@@ -39,7 +39,7 @@ void search_fixed_depth(benchmark::State& state) {
     limits.startTime = now_ms();
     std::cout.rdbuf(sink.rdbuf());
     state.ResumeTiming();
-    thread_pool.launch_search(g.pos, g.states, limits);
+    thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());
     thread_pool.wait_for_search_finished();
     state.PauseTiming();
     std::cout.rdbuf(saved);

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "frontend/dialect.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
-#include "search/option_reads.h"
 #include "search/tablebase/tablebase.h"
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
@@ -18,11 +17,11 @@ std::string format_pv_line(const Position& pos, int depth, Value alpha, Value be
   const Thread* th = pos.ownerThread;
   const RootCandidates& rc = th->rootCandidates;
   const std::uint64_t elapsed = std::uint64_t(std::max<std::int64_t>(elapsed_time(), 0)) + 1;
-  const std::size_t count = std::min(std::size_t(option_number("MultiPV")), rc.size());
+  const std::size_t count = std::min(std::size_t(thread_pool.settings.multiPV), rc.size());
   const std::uint64_t nodes = thread_pool.nodes_searched();
   const std::uint64_t tbHits = thread_pool.tb_hits() + (root_in_tablebase ? rc.size() : 0);
   const bool xboard = active_dialect.load(std::memory_order_relaxed) == DIALECT_XBOARD;
-  const bool showWdl = option_number("UCI_ShowWDL") != 0;
+  const bool showWdl = thread_pool.settings.showWdl;
 
   std::ostringstream ss;
   bool first = true;

@@ -12,17 +12,16 @@
 
 #include "eval/endgame.h"
 #include "eval/psqt.h"
-#include "frontend/dialect.h"
-#include "frontend/options.h"
 #include "position/hash_keys.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
+#include "search/test_search.h"
 #include "search/thread_pool.h"
-#include "search/test_engine.h"
 #include "search/transposition_table.h"
 
 namespace Corvantis {
@@ -40,11 +39,11 @@ struct SearchResult {
   int completedDepth;
 };
 
-SearchResult run_search(Game& game, const SearchLimits& given) {
+SearchResult run_search(Game& game, const SearchLimits& given, const SearchSettings& settings = SearchSettings()) {
   SearchLimits limits = given;
   limits.startTime = now_ms();
   testing::internal::CaptureStdout();
-  thread_pool.launch_search(game.pos, game.states, limits);
+  thread_pool.launch_search(game.pos, game.states, limits, settings);
   thread_pool.wait_for_search_finished();
   SearchResult r;
   r.output = testing::internal::GetCapturedStdout();
@@ -179,7 +178,7 @@ TEST_F(SearchTest, InfiniteSearchRunsUntilStop) {
   limits.infinite = 1;
   limits.startTime = now_ms();
   testing::internal::CaptureStdout();
-  thread_pool.launch_search(g.pos, g.states, limits);
+  thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(thread_pool.main()->searching);
   thread_pool.stop_search();
@@ -226,20 +225,20 @@ TEST_F(SearchTest, ThinkingLinesFollowTheDialect) {
 
 TEST_F(SearchTest, MultiPvReportsEachRootMoveOnce) {
   // Two legal moves: MultiPV 3 gives two lines per iteration.
-  option_table["MultiPV"].assign("3");
+  SearchSettings threeLines;
+  threeLines.multiPV = 3;
   Game g("k7/8/2K5/8/8/8/8/7R b - - 0 1");
-  const SearchResult r = run_search(g, depth_limit(4));
-  option_table["MultiPV"].assign("1");
+  const SearchResult r = run_search(g, depth_limit(4), threeLines);
   EXPECT_NE(r.output.find("info depth 4 seldepth"), std::string::npos);
   EXPECT_NE(r.output.find(" multipv 2 "), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(" multipv 3 "), std::string::npos) << r.output;
 }
 
 TEST_F(SearchTest, WeakenedPlayReportsOneLineAndPlaysALegalMove) {
-  option_table["Skill Level"].assign("0");
+  SearchSettings weakest;
+  weakest.skillLevel = 0;
   Game g("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
-  const SearchResult r = run_search(g, depth_limit(4));
-  option_table["Skill Level"].assign("20");
+  const SearchResult r = run_search(g, depth_limit(4), weakest);
   EXPECT_EQ(r.output.find(" multipv 2 "), std::string::npos) << "four lines searched, one reported";
   Game check("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
   EXPECT_TRUE(HeapMoveList(check.pos).contains(r.pv[0]));
@@ -265,7 +264,7 @@ TEST_F(SearchTest, SearchMovesAndBanMovesRestrictTheRoot) {
 TEST_F(SearchTest, SameSearchFromAClearedStateCountsTheSameNodes) {
   std::uint64_t counts[2];
   for (std::uint64_t& n : counts) {
-    reset_search_state();
+    reset_search_state("<empty>");
     Game g("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
     n = run_search(g, depth_limit(7)).nodes;
   }
@@ -279,10 +278,10 @@ TEST_F(SearchTest, ThreadCountChangeWaitsForTheRunningSearch) {
   limits.infinite = 1;
   limits.startTime = now_ms();
   testing::internal::CaptureStdout();
-  thread_pool.launch_search(g.pos, g.states, limits);
+  thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());
   std::atomic<bool> resized{false};
   std::thread resizer([&resized] {
-    on_threads_changed(3);
+    on_threads_changed(3, 16);
     resized = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -299,7 +298,7 @@ TEST_F(SearchTest, ThreadCountChangeWaitsForTheRunningSearch) {
   const SearchResult r = run_search(h, timed);
   Game check("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10");
   EXPECT_TRUE(HeapMoveList(check.pos).contains(r.pv[0]));
-  on_threads_changed(1);
+  on_threads_changed(1, 16);
   EXPECT_EQ(thread_pool.size(), 1u);
 }
 

@@ -8,14 +8,13 @@
 #include <thread>
 
 #include "eval/evaluate.h"
-#include "frontend/dialect.h"
-#include "frontend/engine_hooks.h"
-#include "frontend/partner.h"
+#include "eval/nnue/selection.h"
 #include "position/movegen.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/move_orderer.h"
-#include "search/option_reads.h"
+#include "search/partner_link.h"
 #include "search/partner_talk.h"
 #include "search/search_output.h"
 #include "search/tablebase/tablebase.h"
@@ -26,6 +25,7 @@
 #include "system/memory.h"
 #include "system/output_lock.h"
 #include "system/processor_groups.h"
+#include "system/xorshift.h"
 
 namespace Corvantis {
 
@@ -41,13 +41,6 @@ void* run_worker(void* arg) {
 
 EvalContext context_of_thread(Thread* t) { return EvalContext{t->evalCaches.get(), &t->contempt}; }
 
-std::uint64_t xorshift_step(std::uint64_t& s) {
-  s ^= s >> 12;
-  s ^= s << 25;
-  s ^= s >> 27;
-  return s * 2685821657736338717ULL;
-}
-
 // Weakened play: level -20..19 weakens, 20 is full strength.
 struct Skill {
   int level = 20;
@@ -56,10 +49,10 @@ struct Skill {
 };
 
 Move pick_skill_move(Skill& skill, std::size_t multiPV) {
-  static std::uint64_t state = 0;
+  static Xorshift64Star rng(0);
   static bool seeded = false;
   if (!seeded) {
-    state = std::uint64_t(now_ms());
+    rng = Xorshift64Star{std::uint64_t(now_ms())};
     seeded = true;
   }
   const RootCandidates& rc = thread_pool.main()->rootCandidates;
@@ -68,7 +61,7 @@ Move pick_skill_move(Skill& skill, std::size_t multiPV) {
   const int weakness = 120 - 2 * skill.level;
   Value maxScore = -VALUE_INFINITE;
   for (std::size_t i = 0; i < multiPV; ++i) {
-    const std::uint32_t r = std::uint32_t(xorshift_step(state));
+    const std::uint32_t r = std::uint32_t(rng.next());
     const std::uint32_t push =
         (std::uint32_t(top - rc[i].score) * std::uint32_t(weakness) + std::uint32_t(delta) * (r % std::uint32_t(weakness))) >> 7;
     if (rc[i].score + int(push) >= maxScore) {
@@ -102,7 +95,7 @@ bool start_native_thread(pthread_t& handle, void* (*fn)(void*), void* arg, bool 
 
 // ---------------------------------------------------------------- Thread
 
-Thread::Thread(std::size_t i) : index(i), evalCaches(std::make_unique<EvalCaches>()) {
+Thread::Thread(std::size_t i, bool bind) : index(i), bindToGroup(bind), evalCaches(std::make_unique<EvalCaches>()) {
   std::memset(static_cast<void*>(&rootState), 0, sizeof(rootState));
   if (!start_native_thread(native, run_worker, this, false)) {
     std::cerr << "Failed to start search thread " << i << "." << std::endl;
@@ -126,7 +119,7 @@ Thread::~Thread() {
 // other threads wait on it for `!searching`; a single wake-up could reach a
 // waiter of the other kind and be lost, so every change wakes them all.
 void Thread::worker_loop() {
-  if (option_number("Threads") > 8) bind_thread_to_group(int(index));
+  if (bindToGroup) bind_thread_to_group(int(index));
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex);
     searching = false;
@@ -193,10 +186,11 @@ void MainThread::countdown_time_check() {
 
 void init_time_manager(SearchLimits& limits, Color us, int ply) {
   TimeOptions options;
-  options.moveOverhead = std::int64_t(option_number("Move Overhead"));
-  options.slowMover = std::int64_t(option_number("Slow Mover"));
-  options.nodestime = std::int64_t(option_number("nodestime"));
-  options.ponder = option_number("Ponder") != 0;
+  const SearchSettings& settings = thread_pool.settings;
+  options.moveOverhead = settings.moveOverhead;
+  options.slowMover = settings.slowMover;
+  options.nodestime = settings.nodestime;
+  options.ponder = settings.ponder;
   const Thread* main = thread_pool.empty() ? nullptr : thread_pool.main();
   const bool twoBoards = main && main->rootPos.variant && main->rootPos.variant->twoBoards;
   PartnerClock partner = twoBoards && partner_clock_source ? partner_clock_source() : PartnerClock{};
@@ -228,19 +222,20 @@ void Thread::iterative_deepening() {
 
   histories.shift_low_ply();
 
-  std::size_t multiPV = std::size_t(option_number("MultiPV"));
-  std::uint64_t seed = std::uint64_t(now_ms());
+  const SearchSettings& settings = thread_pool.settings;
+  std::size_t multiPV = std::size_t(settings.multiPV);
+  Xorshift64Star seed{std::uint64_t(now_ms())};
   double x;
-  if (option_number("UCI_LimitStrength") != 0) {
-    const double e = option_number("UCI_Elo") - 1346.6;
+  if (settings.limitStrength) {
+    const double e = settings.elo - 1346.6;
     x = e > 0 ? std::pow(e / 143.4, 1.2406947890818858) : std::pow(e / 500, 5) + e / 143.4;
     x = std::clamp(x, -20.0, 20.0);
   } else {
-    x = option_number("Skill Level");
+    x = settings.skillLevel;
   }
   Skill skill;
   skill.level = int(x);
-  const std::uint32_t r = std::uint32_t(xorshift_step(seed));
+  const std::uint32_t r = std::uint32_t(seed.next());
   if ((x - skill.level) * 1024 > double(r % 1024)) ++skill.level;
 
   if (skill.enabled()) multiPV = std::max<std::size_t>(multiPV, 4);
@@ -387,12 +382,12 @@ void MainThread::search() {
       std::uint64_t count = 1;
       if (limits.perft == 2) {
         PlyState st{};
-        rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move));
+        rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move), &nodes);
         count = HeapMoveList(rootPos).size();
         rootPos.retract_move(sm.move);
       } else if (limits.perft > 2) {
         PlyState st{};
-        rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move));
+        rootPos.apply_move(sm.move, st, rootPos.checks_opponent(sm.move), &nodes);
         count = count_perft_leaves(rootPos, limits.perft - 1);
         rootPos.retract_move(sm.move);
         // The walk gives up once stop is set ("stop", "quit", the end of
@@ -411,7 +406,7 @@ void MainThread::search() {
 
   init_time_manager(limits, us, rootPos.game_ply());
   transposition_table.new_search();
-  EngineHooks::verify_network();
+  Eval::NNUE::verify_network();
 
   const bool xboard = is_xboard();
   Value rootResult;
@@ -447,8 +442,9 @@ void MainThread::search() {
   if (limits.nodesPerMs) time_manager.availableNodes += limits.inc[us] - std::int64_t(thread_pool.nodes_searched());
 
   Thread* best = this;
-  if (option_number("MultiPV") == 1 && !limits.depth && option_number("Skill Level") > 19 &&
-      option_number("UCI_LimitStrength") == 0 && rootCandidates[0].pv[0] != NO_MOVE)
+  const SearchSettings& settings = thread_pool.settings;
+  if (settings.multiPV == 1 && !limits.depth && settings.skillLevel > 19 && !settings.limitStrength &&
+      rootCandidates[0].pv[0] != NO_MOVE)
     best = thread_pool.vote_best_thread();
   bestThread = best;
   previousScore = best->rootCandidates[0].score;
@@ -474,7 +470,9 @@ void MainThread::search() {
       print_locked("move " + text);
     }
     if (xboard_search_hooks.play_engine_move) {
-      const bool wantPonder = option_number("Ponder") != 0;
+      // Read now, not at the launch: "hard" and "easy" may come while the
+      // engine thinks.
+      const bool wantPonder = xboard_search_hooks.ponder_wanted && xboard_search_hooks.ponder_wanted();
       const Move ponderMove =
           wantPonder && m == first.pv[0] && (first.pv.size() > 1 || ponder_move_from_table(first, best->rootPos))
               ? first.pv[1]
@@ -490,7 +488,7 @@ void MainThread::search() {
     // text depends on the position).
     Position& p = best->rootPos;
     PlyState st{};
-    p.apply_move(first.pv[0], st, p.checks_opponent(first.pv[0]));
+    apply_search_move(p.ownerThread, p, first.pv[0], st, p.checks_opponent(first.pv[0]));
     line += " ponder " + format_move(p, first.pv[1]);
     p.retract_move(first.pv[0]);
   }
@@ -503,7 +501,7 @@ std::size_t ThreadPool::thread_footprint() {
   return sizeof(MainThread) + sizeof(PawnCache) + sizeof(MaterialCache);
 }
 
-bool ThreadPool::set_thread_count(std::size_t n) {
+bool ThreadPool::set_thread_count(std::size_t n, std::size_t hashMb) {
   // Each thread may come to use all of its tables, though it takes their
   // pages only as it uses them. New threads whose tables the system could not
   // hold are refused, before the old pool goes: the engine would otherwise be
@@ -526,20 +524,23 @@ bool ThreadPool::set_thread_count(std::size_t n) {
   }
   if (n > 0) {
     set_thread_context_provider(context_of_thread);
-    threads.push_back(new MainThread(0));
-    while (threads.size() < n) threads.push_back(new Thread(threads.size()));
+    // Threads bind themselves to a processor group only in a large pool.
+    const bool bind = n > 8;
+    threads.push_back(new MainThread(0, bind));
+    while (threads.size() < n) threads.push_back(new Thread(threads.size(), bind));
     reset_threads();
-    transposition_table.set_size_mb(std::size_t(option_number("Hash")));
+    transposition_table.set_size_mb(hashMb);
     init_reductions();
   }
   return true;
 }
 
 void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, const SearchLimits& limits,
-                               bool ponderSearch) {
+                               const SearchSettings& searchSettings, bool ponderSearch) {
   MainThread* const mainThread = main();
   mainThread->wait_until_idle();
 
+  settings = searchSettings;
   abortPrint.store(false);
   stop.store(false);
   mainThread->stopOnPonderhit = false;
@@ -590,9 +591,10 @@ void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, co
   if (!candidates.empty()) {
     // The ranking plays moves, so it works on the main thread's root copy.
     Position& probe = mainThread->rootPos;
-    probe.read_fen(pos.variant, fen, pos.chess960, &mainThread->rootState, mainThread);
+    probe.read_fen(pos.variant, fen, pos.chess960, &mainThread->rootState, mainThread,
+                   FenRules::active(settings.tsumeMode));
     if (lastState) mainThread->rootState = *lastState;
-    rank_root_candidates_by_tablebase(probe, candidates);
+    rank_root_candidates_by_tablebase(probe, candidates, settings);
   }
 
   for (Thread* t : threads) {
@@ -603,7 +605,7 @@ void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, co
     t->rootDepth = 0;
     t->completedDepth = 0;
     t->rootCandidates = candidates;
-    t->rootPos.read_fen(pos.variant, fen, pos.chess960, &t->rootState, t);
+    t->rootPos.read_fen(pos.variant, fen, pos.chess960, &t->rootState, t, FenRules::active(settings.tsumeMode));
     if (lastState) t->rootState = *lastState;
   }
 
@@ -666,16 +668,16 @@ std::uint64_t ThreadPool::tb_hits() const {
   return n;
 }
 
-void reset_search_state() {
+void reset_search_state(const std::string& tablebasePath) {
   thread_pool.wait_for_search_finished();
   time_manager.availableNodes = 0;
   transposition_table.clear();
   thread_pool.reset_threads();
-  reset_tablebases(option_text("SyzygyPath"));
+  reset_tablebases(tablebasePath);
 }
 
-bool on_threads_changed(int threads) {
-  return thread_pool.set_thread_count(std::size_t(std::max(threads, 0)));
+bool on_threads_changed(int threads, std::size_t hashMb) {
+  return thread_pool.set_thread_count(std::size_t(std::max(threads, 0)), hashMb);
 }
 
 bool on_hash_changed(std::size_t mb) {
@@ -683,6 +685,6 @@ bool on_hash_changed(std::size_t mb) {
   return transposition_table.set_size_mb(mb);
 }
 
-void on_clear_hash_pressed() { reset_search_state(); }
+void on_clear_hash_pressed(const std::string& tablebasePath) { reset_search_state(tablebasePath); }
 
 }  // namespace Corvantis

@@ -25,10 +25,15 @@
 #include <memory>
 #include <mutex>
 
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "position/hash_keys.h"
 #include "position/position.h"
 #include "rules/types.h"
+#include "rules/variant.h"
 #include "search/history.h"
 #include "search/search.h"
+#include "system/prefetch.h"
 
 namespace Corvantis {
 
@@ -47,7 +52,8 @@ bool start_native_thread(pthread_t& handle, void* (*fn)(void*), void* arg, bool 
 
 class Thread {
  public:
-  explicit Thread(std::size_t index);
+  // bindToGroup: the native thread binds itself to a processor group.
+  Thread(std::size_t index, bool bindToGroup);
   virtual ~Thread();
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
@@ -76,6 +82,7 @@ class Thread {
   std::mutex mutex;
   std::condition_variable condition;
   std::size_t index;
+  bool bindToGroup;
   bool exitFlag = false;
   bool searching = true;
   // Searches are numbered from 1 as they are started; `finishedSearch` is
@@ -125,5 +132,15 @@ class MainThread : public Thread {
   // Counts a node and checks the limits every so often.
   void countdown_time_check();
 };
+
+// Plays a move in a position of search thread `th` (null: no thread): counts
+// the node on the thread and, after a capture, fetches early the material
+// entry that the evaluation of the new position reads first.
+inline void apply_search_move(Thread* th, Position& pos, Move m, PlyState& st, bool givesCheck) {
+  pos.apply_move(m, st, givesCheck, th ? &th->nodes : nullptr);
+  const int family = pos.variant->endgameFamily;
+  if (th && st.takenPiece && unsigned(family) < unsigned(ENDGAME_FAMILY_NB))
+    prefetch_line(&th->evalCaches->material().slot(pos.family_material_key(family)));
+}
 
 }  // namespace Corvantis

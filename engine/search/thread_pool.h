@@ -13,9 +13,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "search/search_limits.h"
+#include "search/search_settings.h"
 #include "search/thread.h"
 
 namespace Corvantis {
@@ -23,19 +25,20 @@ namespace Corvantis {
 class ThreadPool {
  public:
   // Replaces the threads by n new ones (0 at shutdown), after waiting for the
-  // running search; resizes the table to option "Hash" and rebuilds the
+  // running search; resizes the table to hashMb megabytes and rebuilds the
   // reduction table. Refuses (false, with a message on standard error, the
   // pool unchanged) a count whose added threads' tables exceed the memory
   // the system has available.
-  bool set_thread_count(std::size_t n);
+  bool set_thread_count(std::size_t n, std::size_t hashMb);
   // The most memory one thread's tables can take.
   static std::size_t thread_footprint();
 
   // Starts a search of `pos` under `limits` and returns once the main thread
   // is woken. `states` (may be empty) is taken over by the pool; an empty one
-  // keeps the states of the previous search. `ponder` marks a ponder search.
+  // keeps the states of the previous search. `settings` are the options the
+  // search reads; `ponder` marks a ponder search.
   void launch_search(const Position& pos, PlyStateQueuePtr& states, const SearchLimits& limits,
-                     bool ponder = false);
+                     const SearchSettings& settings, bool ponder = false);
 
   // "stop": ends the running search (it still prints its best move).
   void stop_search() { stop.store(true); }
@@ -64,6 +67,9 @@ class ThreadPool {
   std::atomic<bool> increaseDepth{true};
   std::atomic<bool> abortPrint{false};
   PlyStateQueuePtr setupStates;
+  // The settings of the running (or last) search, written by launch_search
+  // while the main thread is idle.
+  SearchSettings settings;
 };
 
 extern ThreadPool thread_pool;
@@ -77,17 +83,22 @@ struct XBoardSearchHooks {
   // Runs on the idle main search thread while it holds its mutex, before it
   // waits: the place to start a detached pondering thread.
   void (*on_main_thread_idle)() = nullptr;
+  // Whether the engine ponders now (option "Ponder", which "hard" and "easy"
+  // change); without it the search names no ponder move.
+  bool (*ponder_wanted)() = nullptr;
 };
 extern XBoardSearchHooks xboard_search_hooks;
 
 // New game / "Clear Hash": waits for the search, clears the node budget, the
-// transposition table, every thread's histories and the tablebase prober.
-void reset_search_state();
+// transposition table, every thread's histories and the tablebase prober
+// (reset to `tablebasePath`, option "SyzygyPath").
+void reset_search_state(const std::string& tablebasePath);
 
 // Option change handlers: "Threads" and "Hash" (false when the count or size
 // could not be had and the old pool or table was kept), "Clear Hash".
-bool on_threads_changed(int threads);
+// The pool is made anew with a table of hashMb megabytes (option "Hash").
+bool on_threads_changed(int threads, std::size_t hashMb);
 bool on_hash_changed(std::size_t mb);
-void on_clear_hash_pressed();
+void on_clear_hash_pressed(const std::string& tablebasePath);
 
 }  // namespace Corvantis

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/option_reads.h"
+#include "search/thread_pool.h"
 #include "system/memory.h"
 #include "system/processor_groups.h"
 
@@ -89,7 +89,9 @@ void TranspositionTable::clear(int threads) {
   for (auto& w : workers) w.join();
 }
 
-void TranspositionTable::clear() { clear(int(option_number("Threads"))); }
+// One clearing thread per search thread, as the pool is as large as option
+// "Threads".
+void TranspositionTable::clear() { clear(int(thread_pool.size())); }
 
 TranspositionEntry* TranspositionTable::lookup(HashKey key, bool& found) const {
   TranspositionEntry* const e =

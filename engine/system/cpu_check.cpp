@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-// Everything below is compiled for baseline x86-64, whatever the build's
-// flags, so that it runs on any 64-bit x86 processor. It calls nothing of the
-// standard library that could have been compiled with the build's flags.
+// This file is compiled for baseline x86-64 whatever the build's flags (the
+// build gives it flags of its own), so that it runs on any 64-bit x86
+// processor. It calls nothing of the standard library that could have been
+// compiled with the build's flags.
 #if defined(__x86_64__) && defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("no-avx,no-avx2,no-bmi,no-bmi2,no-popcnt,no-sse4.1,no-sse4.2,no-ssse3,no-sse3,no-fma,no-f16c,no-lzcnt")
 #define CORVANTIS_CPU_CHECK 1
 #endif
 
@@ -132,6 +131,3 @@ void ensure_processor_supports_build() {
 
 }  // namespace Corvantis
 
-#ifdef CORVANTIS_CPU_CHECK
-#pragma GCC pop_options
-#endif

@@ -8,27 +8,24 @@
 #include <random>
 #include <sstream>
 
+#include "eval/eval_test_support.h"
 #include "eval/nnue/accumulator.h"
 #include "eval/nnue/features.h"
 #include "eval/nnue/network.h"
 #include "eval/nnue/test_network.h"
 #include "position/movegen.h"
 #include "rules/variant.h"
-#include "search/test_engine.h"
 
 namespace Corvantis::Eval::NNUE {
 namespace {
-
-using Corvantis::Testing::start_engine;
-using Corvantis::Testing::use_variant;
 
 struct Board {
   Position pos;
   std::deque<PlyState> states;
   Board(const std::string& variant, const std::string& fen) {
-    start_engine();
-    use_variant(variant);
+    init_engine_tables_for_tests();
     const Variant* v = variant_catalogue.find(variant);
+    prepare_eval_tables(v);
     pos.read_fen(v, fen == "startpos" ? v->startFen : fen, false, &states.emplace_back(), nullptr);
   }
   const Variant& variant() const { return *pos.variant; }

@@ -1,11 +1,12 @@
-// The default network inside the program. The embedded build assembles the
-// file's bytes straight into read-only data (no generated source), so the
-// 11 MB file costs no compile time; other builds carry nothing.
+// The default network inside the program. Compiled twice: with
+// CORVANTIS_NETWORK_FILE (the embedded build) it assembles the file's bytes
+// straight into read-only data (no generated source), so the 11 MB file
+// costs no compile time; without it the program carries nothing.
 #include <cstddef>
 
 #include "eval/nnue/selection.h"
 
-#if defined(CORVANTIS_EMBEDDED_NETWORK) && defined(CORVANTIS_NETWORK_FILE)
+#ifdef CORVANTIS_NETWORK_FILE
 asm(".section .rodata\n"
     ".balign 64\n"
     ".global corvantis_embedded_network_begin\n"
@@ -21,7 +22,7 @@ extern "C" const unsigned char corvantis_embedded_network_end[];
 namespace Corvantis::Eval::NNUE {
 
 const unsigned char* embedded_network_data() {
-#if defined(CORVANTIS_EMBEDDED_NETWORK) && defined(CORVANTIS_NETWORK_FILE)
+#ifdef CORVANTIS_NETWORK_FILE
   return corvantis_embedded_network_begin;
 #else
   return nullptr;
@@ -29,7 +30,7 @@ const unsigned char* embedded_network_data() {
 }
 
 std::size_t embedded_network_size() {
-#if defined(CORVANTIS_EMBEDDED_NETWORK) && defined(CORVANTIS_NETWORK_FILE)
+#ifdef CORVANTIS_NETWORK_FILE
   return std::size_t(corvantis_embedded_network_end - corvantis_embedded_network_begin);
 #else
   return 0;

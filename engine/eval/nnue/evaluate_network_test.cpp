@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "eval/eval_test_support.h"
 #include "eval/evaluate.h"
 #include "eval/nnue/evaluate_network.h"
 #include "eval/nnue/layers.h"
@@ -16,7 +17,6 @@
 #include "eval/nnue/test_network.h"
 #include "eval/trace.h"
 #include "rules/variant.h"
-#include "search/test_engine.h"
 
 namespace Corvantis::Eval::NNUE {
 namespace {
@@ -80,9 +80,9 @@ struct JanggiNetwork : ::testing::Test {
   std::deque<PlyState> states;
   Position pos;
   void SetUp() override {
-    Corvantis::Testing::start_engine();
-    Corvantis::Testing::use_variant("janggi");
+    init_engine_tables_for_tests();
     const Variant* v = variant_catalogue.find("janggi");
+    prepare_eval_tables(v);
     std::istringstream in(Testing::random_network_bytes(v->networkFeatureCount, 11));
     ASSERT_TRUE(load_network("janggi-test.nnue", in, *v));
     pos.read_fen(v, v->startFen, false, &states.emplace_back(), nullptr);
@@ -114,10 +114,10 @@ TEST_F(JanggiNetwork, TraceDrawsTheBoardGridAndTheBucketTable) {
 }
 
 TEST_F(JanggiNetwork, PositionEvaluationUsesTheNetworkWhenEnabled) {
-  // Selected through the options, the network decides evaluate_position.
+  // Once selected for the variant, the network decides evaluate_position.
   const std::string file = (std::filesystem::temp_directory_path() / ("janggi-eval-test-" + std::to_string(::getpid()) + ".nnue")).string();
   std::ofstream(file, std::ios::binary) << Testing::random_network_bytes(10530, 12);
-  option_table["EvalFile"].replace_default(file);
+  init(NetworkSettings{true, file, "janggi"});
   ASSERT_TRUE(network_enabled());
   const Value net = evaluate_network(pos, true);
   const int npm = pos.non_pawn_material(WHITE) + pos.non_pawn_material(BLACK);
@@ -129,7 +129,7 @@ TEST_F(JanggiNetwork, PositionEvaluationUsesTheNetworkWhenEnabled) {
   const int countTerm = v.nMoveRule ? 32000 / (10 * 2 * v.nMoveRule) + 1 : 0;
   EXPECT_NEAR(evaluate_position(pos), expected, countTerm);
   EXPECT_NE(trace_evaluation(pos).find("NNUE evaluation"), std::string::npos);
-  option_table["EvalFile"].replace_default("<empty>");
+  init(NetworkSettings{true, "<empty>", "janggi"});
   EXPECT_FALSE(network_enabled());
   EXPECT_EQ(trace_evaluation(pos).find("NNUE evaluation"), std::string::npos);
   std::filesystem::remove(file);

@@ -7,8 +7,7 @@
 #include "eval/evaluate.h"
 #include "eval/nnue/evaluate_network.h"
 #include "eval/nnue/network.h"
-#include "frontend/dialect.h"
-#include "frontend/options.h"
+#include "position/notation.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
 #include "system/output_lock.h"
@@ -80,15 +79,15 @@ bool entry_matches(const std::string& entry, const std::string& variantName, con
   return (!variantName.empty() && base.rfind(variantName, 0) == 0) || (!alias.empty() && base.rfind(alias, 0) == 0);
 }
 
-NetworkChoice init() {
+NetworkChoice init(const NetworkSettings& settings) {
   install_hooks();
   NetworkChoice choice;
-  enabled = option_table["Use NNUE"].as_number() != 0;
+  enabled = settings.useNnue;
   if (!enabled) return choice;  // the network in memory stays for a later switch back
   enabled = false;
 
-  const std::string files = option_table["EvalFile"].as_text();
-  choice.variantName = option_table["UCI_Variant"].as_text();
+  const std::string& files = settings.evalFile;
+  choice.variantName = settings.variantName;
   const Variant* v = variant_catalogue.find(choice.variantName);
   choice.outcome = NETWORK_NO_VARIANT;
   if (!v) return choice;

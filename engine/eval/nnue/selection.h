@@ -57,9 +57,16 @@ struct NetworkChoice {
   bool keptPrevious = false;  // after a failed load: the network in memory stays in use
 };
 
-// Chooses the network for the current options and loads it when it is not
-// in memory yet. A failed load keeps the previous network.
-NetworkChoice init();
+// The options the choice reads, filled by the front end.
+struct NetworkSettings {
+  bool useNnue = true;       // "Use NNUE"
+  std::string evalFile;      // "EvalFile": ";"-separated file names
+  std::string variantName;   // "UCI_Variant"
+};
+
+// Chooses the network for the settings and loads it when it is not in memory
+// yet. A failed load keeps the previous network.
+NetworkChoice init(const NetworkSettings& settings);
 
 // At every search start and on the UCI "eval": outside XBoard, one
 // "info string" line naming the evaluation in use.

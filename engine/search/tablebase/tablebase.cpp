@@ -5,7 +5,8 @@
 
 #include "position/movegen.h"
 #include "position/position.h"
-#include "search/option_reads.h"
+#include "search/search_settings.h"
+#include "search/thread.h"
 
 namespace Corvantis {
 
@@ -69,7 +70,7 @@ int search_captures(Position& pos, ProbeState& state, bool zeroingMoves) {
     if (!(zeroingMoves ? zeroes(pos, m) : is_tb_capture(pos, m))) continue;
     ++tried;
     PlyState st{};
-    pos.apply_move(m, st, pos.checks_opponent(m));
+    apply_search_move(pos.ownerThread, pos, m, st, pos.checks_opponent(m));
     const int v = -search_wdl(pos, state, false);
     pos.retract_move(m);
     if (state == PROBE_FAILED) return 0;
@@ -108,7 +109,7 @@ bool rank_root(Position& pos, RootCandidates& candidates, bool byDistance) {
   for (RootCandidate& rc : candidates) {
     const Move m = rc.pv[0];
     PlyState st{};
-    pos.apply_move(m, st, pos.checks_opponent(m));
+    apply_search_move(pos.ownerThread, pos, m, st, pos.checks_opponent(m));
     ProbeState state = PROBE_SUCCESS;
     int v = 0;
     if (byDistance && pos.rule50_count() == 0)
@@ -150,11 +151,11 @@ int probe_distance_to_zero(Position& pos, ProbeState& state) {
   return 0;
 }
 
-void rank_root_candidates_by_tablebase(Position& pos, RootCandidates& candidates) {
+void rank_root_candidates_by_tablebase(Position& pos, RootCandidates& candidates, const SearchSettings& settings) {
   root_in_tablebase = false;
-  tablebase_use_rule50 = option_number("Syzygy50MoveRule") != 0;
-  tablebase_probe_depth = int(option_number("SyzygyProbeDepth"));
-  tablebase_piece_limit = int(option_number("SyzygyProbeLimit"));
+  tablebase_use_rule50 = settings.syzygy50MoveRule;
+  tablebase_probe_depth = settings.syzygyProbeDepth;
+  tablebase_piece_limit = settings.syzygyProbeLimit;
 
   if (largest_table_piece_count < tablebase_piece_limit) {
     tablebase_piece_limit = largest_table_piece_count;

@@ -20,6 +20,7 @@
 namespace Corvantis {
 
 class Position;
+struct SearchSettings;
 
 enum ProbeState : int {
   PROBE_OPPONENT_SIDE = -1,
@@ -47,7 +48,7 @@ int probe_win_draw_loss(Position& pos, ProbeState& state);
 int probe_distance_to_zero(Position& pos, ProbeState& state);
 
 // Sets the per-search settings and every candidate's tablebase rank.
-void rank_root_candidates_by_tablebase(Position& pos, RootCandidates& candidates);
+void rank_root_candidates_by_tablebase(Position& pos, RootCandidates& candidates, const SearchSettings& settings);
 
 // Texts of the probe states and values as the board printout shows them.
 const char* probe_state_text(ProbeState s);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "search/test_engine.h"
+#include "search/test_search.h"
 
 namespace Corvantis {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(TablebaseTest, SearchStartCutsTheProbeLimitToZero) {
   Testing::Game g("8/8/8/4k3/8/8/8/R3K3 w - - 0 1");
   RootCandidates rc;
   rc.emplace_back(encode_move(MOVE_NORMAL, square_at(0, 0), square_at(0, 7)));
-  rank_root_candidates_by_tablebase(g.pos, rc);
+  rank_root_candidates_by_tablebase(g.pos, rc, SearchSettings());
   EXPECT_EQ(tablebase_piece_limit, 0);
   EXPECT_EQ(tablebase_probe_depth, 0);
   EXPECT_FALSE(root_in_tablebase);

@@ -1,4 +1,5 @@
-// Test support: brings the engine up as the program does, and holds a game.
+// Test support: brings the engine up as the program does (options
+// included), and holds a game.
 #pragma once
 
 #include <memory>
@@ -27,14 +28,14 @@ inline void start_engine() {
   init_position_keys();
   register_endgames();
   option_table["UCI_Variant"].replace_default("chess");
-  thread_pool.set_thread_count(1);
-  reset_search_state();
+  thread_pool.set_thread_count(1, std::size_t(option_table["Hash"].as_number()));
+  reset_search_state(tablebase_path_option());
 }
 
 // Switches the variant tables and starts a new game.
 inline void use_variant(const std::string& name) {
   option_table["UCI_Variant"].replace_default(name);
-  reset_search_state();
+  reset_search_state(tablebase_path_option());
 }
 
 // A game position with its state list, as the front ends hold it.
@@ -44,7 +45,7 @@ struct Game {
 
   explicit Game(const std::string& fen) {
     const Variant* v = variant_catalogue.find(option_table["UCI_Variant"].as_text());
-    pos.read_fen(v, fen, false, &states->back(), thread_pool.main());
+    pos.read_fen(v, fen, false, &states->back(), thread_pool.main(), fen_rules());
   }
 };
 

@@ -27,6 +27,10 @@ constexpr Value BUILTIN_PIECE_VALUE[PHASE_NB][CUSTOM_PIECE_FIRST] = {
      100, 240,  290, 700, 1550, 300,  300, 50,  700,  600,  270,  800,  300,  350,  3500, 350,  900,  1900},
 };
 
+// The piece values of the current variant after every variant adjustment
+// (before the halving of capture-to-hand variants); [phase][piece code].
+extern MaterialValueRows VariantPieceValueTable;
+
 // Middlegame value of a piece code (row 0 of the table).
 inline Value piece_value_mg(Piece p) { return MaterialValueTable[MIDGAME][p]; }
 // Endgame value of a piece code (row 1 of the table).

@@ -1,4 +1,4 @@
-#include "eval/piece_values.h"
+#include "position/piece_values.h"
 
 namespace Corvantis {
 
@@ -19,6 +19,8 @@ constexpr MaterialValueRows initial_values() {
 // Constant-initialised, so that static initialisers elsewhere already see the
 // fixed values.
 constinit MaterialValueRows MaterialValueTable = initial_values();
+
+MaterialValueRows VariantPieceValueTable{};
 
 void set_piece_value(PieceType pt, Value mg, Value eg) {
   MaterialValueTable[MIDGAME][make_piece(WHITE, pt)] = MaterialValueTable[MIDGAME][make_piece(BLACK, pt)] = mg;
