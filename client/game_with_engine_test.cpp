@@ -3,6 +3,7 @@
 #include "main_game.h"
 
 #include "recording_view.h"
+#include "setups.h"
 #include "test_support.h"
 
 #include <QFileInfo>
@@ -173,6 +174,40 @@ TEST_F(GameWithRealEngine, DoublePassCountsPointsWhereTheRuleSetCountsThem) {
     ASSERT_TRUE(WaitUntil([&] { return game_.Game_.State == GAME_FINISHED; }, 20000)) << view_.Log.join("\n").toStdString();
     EXPECT_TRUE(game_.Game_.ResultLine.startsWith("[Result \"1-0\"]")) << game_.Game_.ResultLine.toStdString();
     EXPECT_EQ(view_.Outcomes.back(), OUTCOME_CHO_WON);
+  }
+}
+
+}  // namespace
+}  // namespace Tovel
+
+namespace Tovel {
+namespace {
+
+// Every arrangement and every puzzle starts a game the engine takes: after
+// the new-game sequence the engine's own board is the position sent.
+TEST_F(GameWithRealEngine, EverySetupAndPuzzleStartsAGameTheEngineAccepts) {
+  StartEngine(0, 2);
+  QStringList fens;
+  for (int i = 0; i < SETUP_COUNT; ++i) fens << SetupFen(i);
+  for (int i = 0; i < PUZZLE_COUNT; ++i) fens << PuzzleFen(i);
+  for (const QString& fen : fens) {
+    SCOPED_TRACE(fen.toStdString());
+    NewGameFrom(fen);
+    ASSERT_TRUE(game_.Engine_.Connected);
+    // The engine's "d" names its position; its board must be ours, with its
+    // own letters for horse and elephant.
+    const int before = view_.Log.size();
+    ASSERT_TRUE(game_.SendEngineCommand("d"));
+    ASSERT_TRUE(game_.SendEngineCommand("ping 77"));
+    ASSERT_TRUE(WaitUntil([&] { return view_.Log.mid(before).contains("< pong 77"); }, 5000));
+    QString engineFen;
+    for (const QString& line : view_.Log.mid(before)) {
+      EXPECT_FALSE(line.startsWith("< Error") || line.startsWith("< Illegal")) << line.toStdString();
+      if (line.startsWith("< Fen: ")) engineFen = line.mid(7);
+    }
+    QString ours = fen.section(' ', 0, 1);
+    ours.replace('h', 'n').replace('H', 'N').replace('e', 'b').replace('E', 'B');
+    EXPECT_EQ(engineFen.section(' ', 0, 1), ours);
   }
 }
 
