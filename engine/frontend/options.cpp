@@ -15,6 +15,7 @@
 #include "frontend/dialect.h"
 #include "frontend/engine_hooks.h"
 #include "frontend/refusal.h"
+#include "frontend/standard_output_sink.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "rules/attacks.h"
@@ -410,6 +411,7 @@ SearchSettings search_settings() {
   s.syzygy50MoveRule = number("Syzygy50MoveRule", s.syzygy50MoveRule) != 0;
   s.syzygyProbeDepth = int(number("SyzygyProbeDepth", s.syzygyProbeDepth));
   s.syzygyProbeLimit = int(number("SyzygyProbeLimit", s.syzygyProbeLimit));
+  s.output = standard_output_sink();
   return s;
 }
 

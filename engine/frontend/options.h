@@ -131,7 +131,8 @@ void define_options(OptionTable& table);
 // "TsumeMode" of the options table.
 FenRules fen_rules();
 
-// The options a search reads, from the options table, for a launch.
+// The options a search reads, from the options table, for a launch; its lines
+// go to standard output (frontend/standard_output_sink.h).
 SearchSettings search_settings();
 
 // Option "SyzygyPath", the path the tablebase prober is reset to.

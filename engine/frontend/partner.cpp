@@ -3,11 +3,11 @@
 #include <charconv>
 #include <sstream>
 
+#include "frontend/standard_output_sink.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "search/thread_pool.h"
-#include "system/output_lock.h"
 
 namespace Corvantis {
 
@@ -25,7 +25,7 @@ std::int64_t read_clock_ms(std::istream& words) {
 }
 
 void tell_help(const PartnerLink& link, const std::string& topic) {
-  auto say = [&link](const char* text) { link.tell_human_partner(text); };
+  auto say = [&link](const char* text) { link.tell_human_partner(standard_output_sink(), text); };
   if (topic.empty()) {
     say("I listen to the commands help, sit, go, move, fast, slow, dead, x, time, and otim.");
     say("Tell 'help sit', etc. for details.");
@@ -58,12 +58,14 @@ void handle_partner(PartnerLink& link, const std::string& rest) {
   std::istringstream words(rest);
   std::string name;
   if (words >> name)
-    PartnerLink::tell_partner(std::string("partner ") + PARTNER_ENGINE_NAME + " is an engine. Ask it 'help' for supported commands.");
+    PartnerLink::tell_partner(standard_output_sink(), std::string("partner ") + PARTNER_ENGINE_NAME +
+                                                          " is an engine. Ask it 'help' for supported commands.");
   else
     link.partnerIsEngine.store(false);
 }
 
 void handle_ptell(PartnerLink& link, const std::string& rest, const Position& pos) {
+  const LineSink out = standard_output_sink();
   std::istringstream words(rest);
   std::string w;
   words >> w;
@@ -84,7 +86,7 @@ void handle_ptell(PartnerLink& link, const std::string& rest, const Position& po
     // An engine partner cannot make us sit while we asked it to sit because
     // we mate: both would wait for each other.
     if (!(link.partnerIsEngine.load() && link.askedSitMating.load())) link.partnerAsksSit.store(true);
-    link.tell_human_partner("I sit, tell me 'go' to continue");
+    link.tell_human_partner(out, "I sit, tell me 'go' to continue");
   } else if (w == "go") {
     link.partnerAsksSit.store(false);
     thread_pool.stop.store(true);
@@ -98,20 +100,20 @@ void handle_ptell(PartnerLink& link, const std::string& rest, const Position& po
     if (m != NO_MOVE && !thread_pool.abortPrint.exchange(true))
       link.requestedMove.store(m);
     else
-      link.tell_human_partner("sorry, not possible");
+      link.tell_human_partner(out, "sorry, not possible");
   } else if (w == "fast") {
     link.partnerAsksFast.store(true);
-    link.tell_human_partner("I play fast, tell me 'slow' to play normally again");
+    link.tell_human_partner(out, "I play fast, tell me 'slow' to play normally again");
   } else if (w == "slow") {
     link.partnerAsksFast.store(false);
-    link.tell_human_partner("I play at normal speed again.");
+    link.tell_human_partner(out, "I play at normal speed again.");
   } else if (w == "dead") {
     link.partnerIsDead.store(true);
-    link.tell_human_partner("I play fast, tell me 'x' if you are no longer dead.");
+    link.tell_human_partner(out, "I play fast, tell me 'x' if you are no longer dead.");
   } else if (w == "x") {
     link.partnerIsDead.store(false);
     link.partnerAsksSit.store(false);
-    link.tell_human_partner("I play normally again");
+    link.tell_human_partner(out, "I play normally again");
   } else if (w == "time") {
     link.partnerTime.store(read_clock_ms(words));
   } else if (w == "otim") {

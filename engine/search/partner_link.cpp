@@ -1,7 +1,6 @@
 #include "search/partner_link.h"
 
 #include "search/time_manager.h"
-#include "system/output_lock.h"
 
 namespace Corvantis {
 
@@ -31,14 +30,14 @@ void PartnerLink::reset() {
   partnerOpponentTime.store(0);
 }
 
-void PartnerLink::tell_partner(const std::string& text) { write_line("tellics ptell " + text); }
+void PartnerLink::tell_partner(const LineSink& out, const std::string& text) { out.write("tellics ptell " + text); }
 
-void PartnerLink::tell_engine_partner(const std::string& text) const {
-  if (partnerIsEngine.load()) tell_partner(text);
+void PartnerLink::tell_engine_partner(const LineSink& out, const std::string& text) const {
+  if (partnerIsEngine.load()) tell_partner(out, text);
 }
 
-void PartnerLink::tell_human_partner(const std::string& text) const {
-  if (!partnerIsEngine.load()) tell_partner(text);
+void PartnerLink::tell_human_partner(const LineSink& out, const std::string& text) const {
+  if (!partnerIsEngine.load()) tell_partner(out, text);
 }
 
 void install_partner_clock_source() { partner_clock_source = partner_clock; }

@@ -4,7 +4,8 @@
 // Design note. One process-wide record, `partner_link`. The controller
 // delivers the partner's messages as the XBoard commands "partner" and
 // "ptell" (command thread); the engine's own messages go out as
-// "tellics ptell <text>" lines under the output lock. The command thread
+// "tellics ptell <text>" lines through the sink the caller names (the search's
+// sink, or the front end's own on the command thread). The command thread
 // writes the partner's fields while a search may run; the main search thread
 // reads them for its time decisions and writes its own "told" fields. Every
 // field is an atomic of its own, changed by exchange; no lock groups them, so
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "rules/types.h"
+#include "search/line_sink.h"
 
 namespace Corvantis {
 
@@ -39,11 +41,11 @@ struct PartnerLink {
   // New game: clears everything except partnerIsEngine and requestedMove.
   void reset();
 
-  // "tellics ptell <text>" to any partner / only to an engine partner / only
-  // to a human partner.
-  static void tell_partner(const std::string& text);
-  void tell_engine_partner(const std::string& text) const;
-  void tell_human_partner(const std::string& text) const;
+  // "tellics ptell <text>" to `out`, for any partner / only for an engine
+  // partner / only for a human partner.
+  static void tell_partner(const LineSink& out, const std::string& text);
+  void tell_engine_partner(const LineSink& out, const std::string& text) const;
+  void tell_human_partner(const LineSink& out, const std::string& text) const;
 };
 
 extern PartnerLink partner_link;

@@ -25,35 +25,35 @@ bool partner_holds_move(const PartnerLink& link) {
 
 bool partner_defers_stop(const PartnerLink& link) { return partner_holds_move(link) || link.toldFast.load(); }
 
-void talk_at_time_decision(PartnerLink& link, Value best, std::int64_t clock, std::int64_t opponentClock,
-                           std::int64_t elapsed) {
+void talk_at_time_decision(PartnerLink& link, const LineSink& out, Value best, std::int64_t clock,
+                           std::int64_t opponentClock, std::int64_t elapsed) {
   const std::int64_t remaining = clock - elapsed;
-  if (clock) link.tell_engine_partner("time " + std::to_string(remaining / 10));
-  if (opponentClock) link.tell_engine_partner("otim " + std::to_string(opponentClock / 10));
+  if (clock) link.tell_engine_partner(out, "time " + std::to_string(remaining / 10));
+  if (opponentClock) link.tell_engine_partner(out, "otim " + std::to_string(opponentClock / 10));
 
   const std::int64_t partnerTime = link.partnerTime.load();
   const std::int64_t partnerOpponentTime = link.partnerOpponentTime.load();
 
   if (link.toldDead.load()) {
     if (best >= -MATING) {
-      PartnerLink::tell_partner("x");
+      PartnerLink::tell_partner(out, "x");
       link.toldDead.store(false);
       return;
     }
   } else if (best < -MATING) {
-    PartnerLink::tell_partner("dead");
+    PartnerLink::tell_partner(out, "dead");
     link.toldDead.store(true);
     return;
   }
 
   if (link.askedSitMating.load()) {
     if (best <= MATING || opponentClock > partnerTime) {
-      PartnerLink::tell_partner("x");
+      PartnerLink::tell_partner(out, "x");
       link.askedSitMating.store(false);
       return;
     }
   } else if (best > MATING && opponentClock < partnerTime) {
-    PartnerLink::tell_partner("sit");
+    PartnerLink::tell_partner(out, "sit");
     link.askedSitMating.store(true);
     return;
   }
@@ -61,12 +61,12 @@ void talk_at_time_decision(PartnerLink& link, Value best, std::int64_t clock, st
   const bool decisive = best >= DECISIVE_LOW && best <= DECISIVE_HIGH;
   if (link.toldFast.load()) {
     if (!decisive || remaining < partnerOpponentTime) {
-      PartnerLink::tell_partner("slow");
+      PartnerLink::tell_partner(out, "slow");
       link.toldFast.store(false);
       return;
     }
   } else if (decisive && remaining > partnerOpponentTime) {
-    PartnerLink::tell_partner("fast");
+    PartnerLink::tell_partner(out, "fast");
     link.toldFast.store(true);
     return;
   }
@@ -74,12 +74,12 @@ void talk_at_time_decision(PartnerLink& link, Value best, std::int64_t clock, st
   const bool losing = best >= -DECISIVE_HIGH && best <= -DECISIVE_LOW;
   if (link.askedSitLosing.load()) {
     if (!losing || opponentClock < partnerTime) {
-      PartnerLink::tell_partner("x");
+      PartnerLink::tell_partner(out, "x");
       link.askedSitLosing.store(false);
       link.partnerAsksFast.store(false);
     }
   } else if (losing && opponentClock > partnerTime) {
-    PartnerLink::tell_partner("sit");
+    PartnerLink::tell_partner(out, "sit");
     link.askedSitLosing.store(true);
     link.partnerAsksFast.store(true);
   }
@@ -91,17 +91,17 @@ bool drops_missing_piece(const Position& pos, Move m) {
 }
 
 Move settle_partner_drop(const Position& pos, const RootCandidates& candidates, PartnerLink& link,
-                         std::int64_t clock, const std::atomic<bool>& abort) {
+                         const LineSink& out, std::int64_t clock, const std::atomic<bool>& abort) {
   const Move best = candidates.empty() ? NO_MOVE : candidates[0].pv[0];
   if (!pos.variant->twoBoards || !drops_missing_piece(pos, best)) return best;
 
-  PartnerLink::tell_partner("fast");
+  PartnerLink::tell_partner(out, "fast");
   // Spins on purpose: the partner's piece may arrive any moment, and the
   // command thread that delivers it never waits for this thread.
   while (!abort.load() && !link.partnerIsDead.load() && !link.partnerAsksFast.load() &&
          link.partnerOpponentTime.load() < clock - elapsed_time()) {
   }
-  PartnerLink::tell_partner("x");
+  PartnerLink::tell_partner(out, "x");
 
   for (const RootCandidate& c : candidates)
     if (!drops_missing_piece(pos, c.pv[0])) return c.pv[0];

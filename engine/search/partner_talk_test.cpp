@@ -7,6 +7,7 @@
 #include <string>
 
 #include "search/partner_link.h"
+#include "search/test_search.h"
 
 namespace Corvantis {
 namespace {
@@ -56,9 +57,9 @@ TEST(PartnerTalk, OneStateChangePerTimeDecision) {
     link.partnerTime.store(c.partnerTime);
     link.partnerOpponentTime.store(c.partnerOpponentTime);
 
-    testing::internal::CaptureStdout();
-    talk_at_time_decision(link, c.best, c.clock, c.opponentClock, 10000);
-    const std::string out = testing::internal::GetCapturedStdout();
+    Testing::CapturedLines lines;
+    talk_at_time_decision(link, lines.sink(), c.best, c.clock, c.opponentClock, 10000);
+    const std::string out = lines.take();
 
     std::string expected = "tellics ptell time 5000\ntellics ptell otim 4000\n";
     if (*c.told) expected += std::string("tellics ptell ") + c.told + "\n";

@@ -1,7 +1,7 @@
 // The root node: the PV node search restricted to the root candidates of the
 // current principal-variation group, recording each move's score and line.
 #include <algorithm>
-#include <iostream>
+#include <string>
 
 #include "eval/evaluate.h"
 #include "position/movegen.h"
@@ -13,7 +13,6 @@
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
 #include "search/transposition_table.h"
-#include "system/output_lock.h"
 
 namespace Corvantis {
 
@@ -99,9 +98,8 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
     f->moveCount = ++moveCount;
 
     if (mainThread && !xboard && elapsed_time() > 3000) {
-      lock_output(std::cout, OUTPUT_LOCK) << "info depth " << depth << " currmove " << format_move(pos, move)
-                                          << " currmovenumber " << th->pvIndex + std::size_t(moveCount) << '\n';
-      lock_output(std::cout, OUTPUT_UNLOCK);
+      thread_pool.settings.output.write("info depth " + std::to_string(depth) + " currmove " + format_move(pos, move) +
+                                        " currmovenumber " + std::to_string(th->pvIndex + std::size_t(moveCount)));
     }
 
     (f + 1)->pv = nullptr;

@@ -23,7 +23,6 @@
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
 #include "search/transposition_table.h"
-#include "system/output_lock.h"
 #include "system/prefetch.h"
 
 namespace Corvantis {

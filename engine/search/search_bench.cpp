@@ -2,9 +2,6 @@
 // a cleared state, so the node count is the same on every run.
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <sstream>
-
 #include "search/test_search.h"
 
 namespace Corvantis {
@@ -28,8 +25,6 @@ void search_fixed_depth(benchmark::State& state) {
   Testing::start_engine();
   const BenchPosition& p = POSITIONS[state.range(0)];
   std::uint64_t nodes = 0;
-  std::streambuf* saved = std::cout.rdbuf();
-  std::ostringstream sink;
   for (auto _ : state) {
     state.PauseTiming();
     Testing::use_variant(p.variant);
@@ -37,13 +32,10 @@ void search_fixed_depth(benchmark::State& state) {
     SearchLimits limits;
     limits.depth = p.depth;
     limits.startTime = now_ms();
-    std::cout.rdbuf(sink.rdbuf());
     state.ResumeTiming();
-    thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());
+    thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());  // the default sink drops the lines
     thread_pool.wait_for_search_finished();
     state.PauseTiming();
-    std::cout.rdbuf(saved);
-    sink.str("");
     nodes = thread_pool.nodes_searched();
     state.ResumeTiming();
   }

@@ -1,14 +1,18 @@
-// The option values a search reads, as one record.
+// The option values a search reads, and where it writes its lines, as one
+// record.
 //
 // Design note. The front end fills a SearchSettings from its options table
 // when it launches a search and hands it to ThreadPool::launch_search, which
 // keeps a copy in the pool for the length of the search (`thread_pool.
 // settings`); the search threads read only that copy. The defaults are the
 // options' defaults, so a search launched with a default record (tests,
-// benchmarks) plays as a freshly started engine.
+// benchmarks) plays as a freshly started engine; its default sink drops the
+// lines (search/line_sink.h).
 #pragma once
 
 #include <cstdint>
+
+#include "search/line_sink.h"
 
 namespace Corvantis {
 
@@ -27,6 +31,7 @@ struct SearchSettings {
   bool syzygy50MoveRule = true;   // "Syzygy50MoveRule"
   int syzygyProbeDepth = 1;       // "SyzygyProbeDepth"
   int syzygyProbeLimit = 7;       // "SyzygyProbeLimit"
+  LineSink output;                // every line the search writes
 };
 
 }  // namespace Corvantis

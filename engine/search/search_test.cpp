@@ -2,11 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <atomic>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -42,11 +40,13 @@ struct SearchResult {
 SearchResult run_search(Game& game, const SearchLimits& given, const SearchSettings& settings = SearchSettings()) {
   SearchLimits limits = given;
   limits.startTime = now_ms();
-  testing::internal::CaptureStdout();
-  thread_pool.launch_search(game.pos, game.states, limits, settings);
+  Testing::CapturedLines lines;
+  SearchSettings withSink = settings;
+  withSink.output = lines.sink();
+  thread_pool.launch_search(game.pos, game.states, limits, withSink);
   thread_pool.wait_for_search_finished();
   SearchResult r;
-  r.output = testing::internal::GetCapturedStdout();
+  r.output = lines.take();
   const MainThread* main = thread_pool.main();
   const Thread* best = main->bestThread ? main->bestThread : main;
   r.score = best->rootCandidates[0].score;
@@ -60,15 +60,6 @@ SearchLimits depth_limit(int d) {
   SearchLimits l;
   l.depth = d;
   return l;
-}
-
-// The output without the "info string" line that names the evaluation.
-std::string without_info_strings(const std::string& text) {
-  std::string out, line;
-  std::istringstream in(text);
-  while (std::getline(in, line))
-    if (line.rfind("info string ", 0) != 0) out += line + "\n";
-  return out;
 }
 
 std::string last_line(const std::string& text) {
@@ -177,13 +168,15 @@ TEST_F(SearchTest, InfiniteSearchRunsUntilStop) {
   SearchLimits limits;
   limits.infinite = 1;
   limits.startTime = now_ms();
-  testing::internal::CaptureStdout();
-  thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());
+  Testing::CapturedLines lines;
+  SearchSettings settings;
+  settings.output = lines.sink();
+  thread_pool.launch_search(g.pos, g.states, limits, settings);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(thread_pool.main()->searching);
   thread_pool.stop_search();
   thread_pool.wait_for_search_finished();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = lines.take();
   EXPECT_EQ(last_line(out).rfind("bestmove ", 0), 0u) << out;
 }
 
@@ -197,7 +190,7 @@ TEST_F(SearchTest, FinishedGamesReportTheResult) {
   for (const Case& c : cases) {
     Game g(c.fen);
     SearchResult r = run_search(g, depth_limit(5));
-    EXPECT_EQ(without_info_strings(r.output), std::string(c.uci) + "\n");
+    EXPECT_EQ(r.output, std::string(c.uci) + "\n");
     active_dialect.store(DIALECT_XBOARD);
     Game x(c.fen);
     r = run_search(x, depth_limit(5));
@@ -277,8 +270,7 @@ TEST_F(SearchTest, ThreadCountChangeWaitsForTheRunningSearch) {
   SearchLimits limits;
   limits.infinite = 1;
   limits.startTime = now_ms();
-  testing::internal::CaptureStdout();
-  thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());
+  thread_pool.launch_search(g.pos, g.states, limits, SearchSettings());  // lines dropped
   std::atomic<bool> resized{false};
   std::thread resizer([&resized] {
     on_threads_changed(3, 16);
@@ -288,7 +280,6 @@ TEST_F(SearchTest, ThreadCountChangeWaitsForTheRunningSearch) {
   EXPECT_FALSE(resized.load()) << "the pool must not be rebuilt under a running search";
   thread_pool.stop_search();
   resizer.join();
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(thread_pool.size(), 3u);
 
   // Three threads search and vote; the result is still a legal move.

@@ -1,9 +1,12 @@
 // Test support: brings the engine up to the search (catalogues, tables, one
-// search thread, no options), switches variants, and holds a game.
+// search thread, no options), switches variants, holds a game, and collects
+// the lines a search writes.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 #include "eval/endgame.h"
@@ -14,6 +17,7 @@
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant_catalogue.h"
+#include "search/line_sink.h"
 #include "search/thread_pool.h"
 
 namespace Corvantis::Testing {
@@ -61,6 +65,32 @@ struct Game {
   explicit Game(const std::string& fen) {
     pos.read_fen(variant_catalogue.find(current_variant()), fen, false, &states->back(), thread_pool.main());
   }
+};
+
+// A sink that keeps every line, each with its line end, as standard output
+// would show them. It must outlive the searches it is given to.
+class CapturedLines {
+ public:
+  LineSink sink() { return LineSink{append, this}; }
+
+  // The text collected so far; the collection starts afresh.
+  std::string take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out;
+    out.swap(text_);
+    return out;
+  }
+
+ private:
+  static void append(void* self, std::string_view line) {
+    CapturedLines& c = *static_cast<CapturedLines*>(self);
+    std::lock_guard<std::mutex> lock(c.mutex_);
+    c.text_.append(line);
+    c.text_ += '\n';
+  }
+
+  std::mutex mutex_;
+  std::string text_;
 };
 
 }  // namespace Corvantis::Testing

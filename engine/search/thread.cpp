@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "eval/evaluate.h"
@@ -23,7 +24,6 @@
 #include "search/transposition_table.h"
 #include "system/debug_counters.h"
 #include "system/memory.h"
-#include "system/output_lock.h"
 #include "system/processor_groups.h"
 #include "system/xorshift.h"
 
@@ -72,10 +72,8 @@ Move pick_skill_move(Skill& skill, std::size_t multiPV) {
   return skill.best;
 }
 
-void print_locked(const std::string& text) {
-  lock_output(std::cout, OUTPUT_LOCK) << text << '\n';
-  lock_output(std::cout, OUTPUT_UNLOCK);
-}
+// One line to the sink the front end gave this search.
+void print_line(std::string_view text) { thread_pool.settings.output.write(text); }
 
 bool is_xboard() { return active_dialect.load(std::memory_order_relaxed) == DIALECT_XBOARD; }
 
@@ -288,7 +286,7 @@ void Thread::iterative_deepening() {
         if (thread_pool.stop.load()) break;
 
         if (mainThread && multiPV == 1 && (bestValue <= alpha || bestValue >= beta) && elapsed_time() > 3000)
-          print_locked(format_pv_line(rootPos, rootDepth, alpha, beta));
+          print_line(format_pv_line(rootPos, rootDepth, alpha, beta));
 
         if (bestValue <= alpha) {
           beta = (alpha + beta) / 2;
@@ -308,7 +306,7 @@ void Thread::iterative_deepening() {
                        rootCandidates.begin() + std::ptrdiff_t(pvIndex + 1));
 
       if (mainThread && (thread_pool.stop.load() || pvIndex + 1 == multiPV || elapsed_time() > 3000))
-        print_locked(format_pv_line(rootPos, rootDepth, alpha, beta));
+        print_line(format_pv_line(rootPos, rootDepth, alpha, beta));
     }
 
     if (!thread_pool.stop.load()) completedDepth = rootDepth;
@@ -339,8 +337,8 @@ void Thread::iterative_deepening() {
 
       const bool twoBoards = rootPos.variant->twoBoards;
       if (twoBoards && completedDepth > 7 && is_xboard())
-        talk_at_time_decision(partner_link, bestValue, search_limits.time[us], search_limits.time[~us],
-                              elapsed_time());
+        talk_at_time_decision(partner_link, settings.output, bestValue, search_limits.time[us],
+                              search_limits.time[~us], elapsed_time());
 
       const double elapsed = double(elapsed_time());
       const bool pondering = mainThread->ponder.load();
@@ -397,10 +395,10 @@ void MainThread::search() {
         if (thread_pool.stop.load()) return;
       }
       total += count;
-      print_locked(format_move(rootPos, sm.move) + ": " + std::to_string(count));
+      print_line(format_move(rootPos, sm.move) + ": " + std::to_string(count));
     }
     nodes.store(total);
-    print_locked("\nNodes searched: " + std::to_string(total) + "\n");
+    print_line("\nNodes searched: " + std::to_string(total) + "\n");
     return;
   }
 
@@ -418,10 +416,10 @@ void MainThread::search() {
     if (xboard) {
       if (!ponder.load()) {
         const Value white = us == WHITE ? v : -v;
-        print_locked(v == VALUE_DRAW ? "1/2-1/2 {Draw}" : white == MATE_VALUE ? "1-0 {White wins}" : "0-1 {Black wins}");
+        print_line(v == VALUE_DRAW ? "1/2-1/2 {Draw}" : white == MATE_VALUE ? "1-0 {White wins}" : "0-1 {Black wins}");
       }
     } else {
-      print_locked("info depth 0 score " + format_score(v));
+      print_line("info depth 0 score " + format_score(v));
     }
   } else {
     thread_pool.wake_helpers();
@@ -450,13 +448,13 @@ void MainThread::search() {
   previousScore = best->rootCandidates[0].score;
 
   if (best != this)
-    print_locked(format_pv_line(best->rootPos, best->completedDepth, -VALUE_INFINITE, VALUE_INFINITE));
+    print_line(format_pv_line(best->rootPos, best->completedDepth, -VALUE_INFINITE, VALUE_INFINITE));
 
   RootCandidate& first = best->rootCandidates[0];
   if (xboard) {
     // A move that will not be printed needs no wait for the partner's piece.
     const bool printing = !limits.infinite && !ponder.load() && !thread_pool.abortPrint.load();
-    const Move m = printing ? settle_partner_drop(best->rootPos, best->rootCandidates, partner_link,
+    const Move m = printing ? settle_partner_drop(best->rootPos, best->rootCandidates, partner_link, settings.output,
                                                   limits.time[us], thread_pool.abortPrint)
                             : first.pv[0];
     if (limits.infinite || ponder.load() || rootCandidates[0].pv[0] == NO_MOVE || thread_pool.abortPrint.exchange(true))
@@ -464,10 +462,10 @@ void MainThread::search() {
     const std::string text = format_move(rootPos, m);
     const auto comma = text.find(',');
     if (rootPos.variant->wallingRule != WALLING_NONE && comma != std::string::npos) {
-      print_locked("move " + text.substr(0, comma) + ",");
-      print_locked("move " + text.substr(comma + 1));
+      print_line("move " + text.substr(0, comma) + ",");
+      print_line("move " + text.substr(comma + 1));
     } else {
-      print_locked("move " + text);
+      print_line("move " + text);
     }
     if (xboard_search_hooks.play_engine_move) {
       // Read now, not at the launch: "hard" and "easy" may come while the
@@ -492,7 +490,7 @@ void MainThread::search() {
     line += " ponder " + format_move(p, first.pv[1]);
     p.retract_move(first.pv[0]);
   }
-  print_locked(line);
+  print_line(line);
 }
 
 // ---------------------------------------------------------------- the pool
