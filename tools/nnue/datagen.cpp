@@ -97,6 +97,14 @@ int network_scale(const Position& pos) {
   return 903 + 32 * pawns + (32 * npm) / 1024;
 }
 
+// The options' search settings with the default sink: the search's lines
+// are dropped, the data goes to the file only.
+SearchSettings quiet_settings() {
+  SearchSettings settings = search_settings();
+  settings.output = LineSink{};
+  return settings;
+}
+
 // Plays one game; appends its positions with the result filled in.
 void play_game(const Variant& v, const Settings& s, std::mt19937_64& rng, std::vector<Record>& out) {
   auto states = std::make_unique<PlyStateQueue>(1);
@@ -132,7 +140,7 @@ void play_game(const Variant& v, const Settings& s, std::mt19937_64& rng, std::v
       PlyStateQueuePtr give;
       if (!handedOver) give = std::move(states);  // the pool keeps the game's states from now on
       handedOver = true;
-      thread_pool.launch_search(pos, give, limits);
+      thread_pool.launch_search(pos, give, limits, quiet_settings());
       thread_pool.wait_for_search_finished();
       const RootCandidates& rc = thread_pool.main()->rootCandidates;
       if (rc.empty() || rc[0].pv.empty()) break;
@@ -210,10 +218,8 @@ int main(int argc, char* argv[]) {
     std::cerr << "unknown variant " << s.variant << "\n";
     return 2;
   }
-  thread_pool.set_thread_count(1);
-  reset_search_state();
-  // The search reports on standard output; the data goes to the file only.
-  std::cout.setstate(std::ios::badbit);
+  thread_pool.set_thread_count(1, std::size_t(option_table["Hash"].as_number()));
+  reset_search_state(tablebase_path_option());
 
   std::ofstream out(s.out, std::ios::binary | std::ios::app);
   if (!out) {
@@ -230,6 +236,6 @@ int main(int argc, char* argv[]) {
     total += records.size();
     if ((g + 1) % 10 == 0) std::cerr << "seed " << s.seed << ": " << g + 1 << " games, " << total << " positions\n";
   }
-  thread_pool.set_thread_count(0);
+  thread_pool.set_thread_count(0, 0);
   return 0;
 }

@@ -33,7 +33,7 @@ SEED_BASE=${SEED_BASE:-100}
 WORK=${WORK:-$ROOT/build/network-data}
 OUT=$ROOT/data/networks/janggi-9991472750de.nnue
 
-cmake -S "$ROOT/tools/nnue" -B "$ROOT/build/nnue-tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$ROOT" -B "$ROOT/build/nnue-tools" -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_TESTS=OFF -DTOVEL_CLIENT=OFF >/dev/null
 cmake --build "$ROOT/build/nnue-tools" -j"$CORES" --target corvantis_datagen
 
 mkdir -p "$WORK"
@@ -41,7 +41,7 @@ pids=""
 i=1
 while [ "$i" -le "$CORES" ]; do
   seed=$((SEED_BASE + i))
-  "$ROOT/build/nnue-tools/corvantis_datagen" --out "$WORK/part$seed.bin" --variant janggi \
+  "$ROOT/build/nnue-tools/bin/corvantis_datagen" --out "$WORK/part$seed.bin" --variant janggi \
     --games 1000000 --nodes 4000 --seed "$seed" --random-plies 10 --max-plies 240 \
     2>"$WORK/log$seed.txt" &
   pids="$pids $!"
