@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "eval/evaluation.h"
+#include "eval/nnue/evaluate_network.h"
+#include "eval/nnue/selection.h"
 #include "position/position.h"
 #include "rules/variant.h"
 #include "system/memory.h"
@@ -16,7 +18,6 @@ namespace Corvantis {
 namespace {
 
 ThreadContextProvider contextProvider = nullptr;
-NetworkHooks networkHooks;
 
 // Caches of an OS thread that evaluates positions without a search thread
 // (the command loop's "eval", tests); made on first use.
@@ -63,11 +64,8 @@ EvalContext context_of(const Position& pos) {
   return EvalContext{&own_caches(), nullptr};
 }
 
-void set_network_hooks(const NetworkHooks& hooks) { networkHooks = hooks; }
-const NetworkHooks& network_hooks() { return networkHooks; }
-
 bool network_applies(const Position& pos, bool checkCountTest) {
-  if (!networkHooks.enabled || !networkHooks.evaluate || !networkHooks.enabled()) return false;
+  if (!Eval::NNUE::network_enabled()) return false;
   const Variant& v = *pos.variant;
   if (pos.hand_total(WHITE) + pos.hand_total(BLACK) != 0 && !v.networkHandFeatures && v.mustDrop) return false;
   if (pos.negativeHandCount != 0) return false;
@@ -103,7 +101,7 @@ Value evaluate_position(const Position& pos, EvalContext& ctx) {
   else {
     const long long npm = pos.non_pawn_material(WHITE) + pos.non_pawn_material(BLACK);
     const long long scale = 903 + 32 * popcount(pos.pieces(PAWN)) + 32 * npm / 1024;
-    value = (long long)networkHooks.evaluate(pos, true) * scale / 1024;
+    value = (long long)Eval::NNUE::evaluate_network(pos, true) * scale / 1024;
 
     if (pos.chess960 && (pos.pieces(BISHOP) & (square_bb(0) | square_bb(7) | square_bb(84) | square_bb(91)))) {
       auto blocked = [&](Square s) { return pos.occupant[s] != NO_PIECE; };

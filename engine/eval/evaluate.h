@@ -10,12 +10,12 @@
 // another variant, so entries filled under one variant's rules are never
 // returned under another's.
 //
-// The network path is a hook: until a network is installed
-// (set_network_hooks), every position is evaluated classically.
+// Positions go to the network when one is loaded for their variant
+// (Eval::NNUE::network_enabled); until the first network choice every
+// position is evaluated classically.
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "eval/material.h"
 #include "eval/pawns.h"
@@ -75,17 +75,6 @@ void set_thread_context_provider(ThreadContextProvider provider);
 // The context evaluations of pos use: its owning thread's, else the calling
 // OS thread's own.
 EvalContext context_of(const Position& pos);
-
-// The network's entry points; any may be null. `applies` answers whether the
-// network is loaded for the position's variant (network_enabled), `evaluate`
-// gives the raw network value (weighted or not), `trace` its trace text.
-struct NetworkHooks {
-  bool (*enabled)() = nullptr;
-  Value (*evaluate)(const Position& pos, bool weighting) = nullptr;
-  std::string (*trace)(const Position& pos) = nullptr;
-};
-void set_network_hooks(const NetworkHooks& hooks);
-const NetworkHooks& network_hooks();
 
 // Whether the network evaluates pos (with checkCount: also the lopsided
 // check-count test that sends such positions to the classical terms).

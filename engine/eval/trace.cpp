@@ -6,6 +6,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/evaluation.h"
+#include "eval/nnue/evaluate_network.h"
 #include "position/position.h"
 
 namespace Corvantis {
@@ -78,13 +79,13 @@ std::string trace_evaluation(const Position& pos) {
   os << separator;
 
   const bool network = network_applies(pos, false);
-  if (network && network_hooks().trace) os << "\n" << network_hooks().trace(pos) << "\n";
+  if (network) os << "\n" << Eval::NNUE::trace_network(pos) << "\n";
 
   const auto whiteSide = [&](Value v) { return pos.activeColor == WHITE ? v : -v; };
   os << std::showpos;
   os << "\nClassical evaluation   " << in_pawns(whiteSide(classical)) << " (white side)\n";
   if (network)
-    os << "NNUE evaluation        " << in_pawns(whiteSide(network_hooks().evaluate(pos, false))) << " (white side)\n";
+    os << "NNUE evaluation        " << in_pawns(whiteSide(Eval::NNUE::evaluate_network(pos, false))) << " (white side)\n";
   os << "Final evaluation       " << in_pawns(whiteSide(evaluate_position(pos, ctx))) << " (white side)";
   if (network) os << " [with scaled NNUE, hybrid, ...]";
   os << "\n";

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "eval/nnue/network.h"
 #include "frontend/bench.h"
-#include "frontend/engine_hooks.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
 #include "frontend/uci_commands.h"
@@ -189,7 +189,7 @@ bool execute_command(const std::string& line) {
   } else if (word == "export_net") {
     std::string file;
     words >> file;
-    EngineHooks::save_network(file);
+    Eval::NNUE::save_network(file);
   } else if (word == "load" || word == "check") {
     lastCheckFailed = !handle_variant_load(words, word == "load" ? LOAD_PLAIN : LOAD_CHECK, std::cin);
   } else if (word == "fen" || word == "startpos") {

@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "eval/endgame.h"
+#include "eval/nnue/selection.h"
 #include "eval/psqt.h"
 #include "frontend/command_loop.h"
-#include "frontend/engine_hooks.h"
 #include "frontend/options.h"
 #include "frontend/tuning.h"
 #include "frontend/uci_commands.h"
@@ -42,12 +42,11 @@ int main(int argc, char* argv[]) {
   if (const Variant* v = variant_catalogue.find(option_table["UCI_Variant"].as_text())) init_piece_square_tables(*v);
   init_bitboard_tables();
   init_position_keys();
-  EngineHooks::init_king_pawn_bitbase();
   register_endgames();
   thread_pool.set_thread_count(std::size_t(option_table["Threads"].as_number()),
                                std::size_t(option_table["Hash"].as_number()));
   reset_search_state(tablebase_path_option());
-  EngineHooks::init_network();
+  Eval::NNUE::init(network_settings());
 
   CommandGame& game = command_game();
   set_start_position(game.position, game.states);

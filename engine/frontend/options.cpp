@@ -13,7 +13,6 @@
 #include "eval/nnue/selection.h"
 #include "eval/psqt.h"
 #include "frontend/dialect.h"
-#include "frontend/engine_hooks.h"
 #include "frontend/refusal.h"
 #include "frontend/standard_output_sink.h"
 #include "position/notation.h"
@@ -22,6 +21,7 @@
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
+#include "search/tablebase/tablebase.h"
 #include "search/thread_pool.h"
 #include "system/debug_log.h"
 #include "system/output_lock.h"
@@ -72,6 +72,12 @@ std::string format_spin_default(double number) {
   return buf;
 }
 
+// The default of "EvalFile": the network inside this build, or "<empty>" for
+// builds without one.
+std::string default_eval_file() {
+  return Eval::NNUE::embedded_network_size() != 0 ? Eval::NNUE::DEFAULT_NETWORK_NAME : "<empty>";
+}
+
 // A search reads the tables a variant or network change rebuilds: end it and
 // wait for it first.
 void stop_search_and_wait() {
@@ -94,7 +100,7 @@ void on_hash_changed_option(const EngineOption& o) { on_hash_changed(std::size_t
 
 void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(tablebase_path_option()); }
 
-void on_syzygy_path_changed(const EngineOption& o) { EngineHooks::reset_tablebases(o.as_text()); }
+void on_syzygy_path_changed(const EngineOption& o) { reset_tablebases(o.as_text()); }
 
 // Tells the user when a network choice leaves a request unmet: a selected
 // file that did not load (after any change), or, right after "EvalFile" was
@@ -141,7 +147,7 @@ void report_network_choice(const Eval::NNUE::NetworkChoice& c, const EngineOptio
 void on_network_option_changed(const EngineOption& o) {
   stop_search_and_wait();
   const bool evalFile = option_table.find("EvalFile") == &o;
-  report_network_choice(EngineHooks::init_network(), evalFile ? &o : nullptr);
+  report_network_choice(Eval::NNUE::init(network_settings()), evalFile ? &o : nullptr);
 }
 
 int pocket_count(const Variant& v) {
@@ -415,6 +421,14 @@ SearchSettings search_settings() {
   return s;
 }
 
+Eval::NNUE::NetworkSettings network_settings() {
+  Eval::NNUE::NetworkSettings settings;
+  settings.useNnue = option_table["Use NNUE"].as_number() != 0;
+  settings.evalFile = option_table["EvalFile"].as_text();
+  settings.variantName = option_table["UCI_Variant"].as_text();
+  return settings;
+}
+
 std::string tablebase_path_option() {
   const EngineOption* o = option_table.find("SyzygyPath");
   return o ? o->as_text() : "<empty>";
@@ -449,7 +463,7 @@ void define_options(OptionTable& o) {
   o["SyzygyProbeLimit"].assign_definition(EngineOption::make_spin(7, 0, 7));
   o["Use NNUE"].assign_definition(EngineOption::make_check(true, on_network_option_changed));
   o["EvalFile"].assign_definition(
-      EngineOption::make_string(EngineHooks::default_network_name(), on_network_option_changed));
+      EngineOption::make_string(default_eval_file(), on_network_option_changed));
   o["TsumeMode"].assign_definition(EngineOption::make_check_false());
   o["VariantPath"].assign_definition(EngineOption::make_string("<empty>", on_variant_path_changed));
   o["usemillisec"].assign_definition(EngineOption::make_check(true));
@@ -505,7 +519,7 @@ std::string list_options(const OptionTable& table) {
 void apply_variant_option(const EngineOption& option) {
   stop_search_and_wait();
   set_chess_selected(option.matches("chess"));
-  report_network_choice(EngineHooks::init_network(), nullptr);
+  report_network_choice(Eval::NNUE::init(network_settings()), nullptr);
   const Variant* v = variant_catalogue.find(option.as_text());
   if (!v) return;
   PieceCatalogue::build(v);
@@ -547,7 +561,7 @@ std::string refused_value_text(const std::string& name, const std::string& value
 
 void on_variant_path_changed(const EngineOption& option) {
   std::stringstream paths(option.as_text());
-  for (std::string file; std::getline(paths, file, ';');) EngineHooks::load_variant_file(file);
+  for (std::string file; std::getline(paths, file, ';');) variant_catalogue.load_file(file);
   if (EngineOption* variants = option_table.find("UCI_Variant")) variants->set_value_list(variant_catalogue.list_names());
 }
 

@@ -20,6 +20,9 @@ namespace Corvantis {
 
 struct FenRules;
 struct SearchSettings;
+namespace Eval::NNUE {
+struct NetworkSettings;
+}
 
 class EngineOption;
 
@@ -134,6 +137,10 @@ FenRules fen_rules();
 // The options a search reads, from the options table, for a launch; its lines
 // go to standard output (frontend/standard_output_sink.h).
 SearchSettings search_settings();
+
+// The options the network choice reads ("Use NNUE", "EvalFile",
+// "UCI_Variant"), from the options table.
+Eval::NNUE::NetworkSettings network_settings();
 
 // Option "SyzygyPath", the path the tablebase prober is reset to.
 std::string tablebase_path_option();

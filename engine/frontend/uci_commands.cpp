@@ -7,8 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "eval/nnue/selection.h"
+#include "eval/trace.h"
 #include "frontend/dialect.h"
-#include "frontend/engine_hooks.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
 #include "position/notation.h"
@@ -225,7 +226,7 @@ bool handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream
     const std::size_t last = argument.find_last_not_of(" \t");
     if (last == std::string::npos) return true;
     argument.erase(last + 1);
-    if (mode == LOAD_CHECK) return EngineHooks::check_variant_file(argument);
+    if (mode == LOAD_CHECK) return variant_catalogue.check_file(argument);
     if (EngineOption* o = option_table.find("VariantPath")) o->assign(argument);
     return true;
   }
@@ -240,8 +241,8 @@ bool handle_variant_load(std::istream& words, VariantLoadMode mode, std::istream
     text += line + "\n";
   }
   std::istringstream definitions(text);
-  if (mode == LOAD_CHECK) return EngineHooks::check_variant_stream(definitions);
-  EngineHooks::parse_variant_stream(definitions);
+  if (mode == LOAD_CHECK) return variant_catalogue.parse_stream_checked(definitions);
+  variant_catalogue.parse_stream(definitions);
   if (EngineOption* o = option_table.find("UCI_Variant")) o->set_value_list(variant_catalogue.list_names());
   return true;
 }
@@ -252,8 +253,8 @@ void handle_eval(const Position& pos) {
   auto copy = std::make_unique<Position>();
   PlyStateQueue states(1);
   copy->read_fen(pos.variant, fen, chess960_option(), &states.back(), main_thread(), fen_rules());
-  EngineHooks::verify_network();
-  const std::string report = EngineHooks::trace_evaluation(*copy);
+  Eval::NNUE::verify_network();
+  const std::string report = trace_evaluation(*copy);
   OutputGuard out;
   std::cout << '\n' << report << '\n';
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "eval/trace.h"
-#include "frontend/engine_hooks.h"
 #include "frontend/highlight.h"
 #include "frontend/options.h"
 #include "frontend/partner.h"
@@ -462,7 +461,7 @@ void XBoardSession::handle_command(const std::string& word, const std::string& r
     auto copy = std::make_unique<Position>();
     auto state = std::make_unique<PlyStateQueue>(1);
     copy->read_fen(pos.variant, pos.write_fen(), pos.chess960, &state->back(), nullptr, fen_rules());
-    write_line(EngineHooks::trace_evaluation(*copy));
+    write_line(trace_evaluation(*copy));
   } else if (word == "hint") {
     if (pondering() && !ponderText_.empty()) write_line("Hint: " + ponderText_);
   } else if (word == "usermove") {

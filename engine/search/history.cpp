@@ -12,8 +12,10 @@ namespace Corvantis {
 
 bool is_capture_or_promotion(const Position& pos, Move m) {
   const MoveType t = move_type(m);
-  return t == MOVE_EN_PASSANT || t == MOVE_PROMOTION ||
-         (t != MOVE_CASTLING && pos.piece_on(to_square(m)) != NO_PIECE);
+  // A pass or a wall-only move stays on its own, occupied square.
+  const bool staysPut =
+      t != MOVE_CASTLING && from_square(m) == to_square(m) && pos.piece_on(to_square(m)) != NO_PIECE;
+  return pos.is_capture(m) || t == MOVE_PROMOTION || staysPut;
 }
 
 void HistoryTables::reset() {

@@ -54,9 +54,10 @@ constexpr bool is_real_move(Move m) {
   return t == MOVE_PROMOTION || t == MOVE_SPECIAL || from != to_square(m);
 }
 
-// Capture-or-promotion in the search's sense: en passant and promotions, and
-// every non-castling move onto an occupied square. A pass lands on its own
-// king's square and therefore counts.
+// Capture-or-promotion in the search's sense: a capture (Position::is_capture),
+// a promotion, or a move that stays on its own square (a pass, a wall-only
+// move). The last kind takes nothing, yet the search files it with the
+// captures: a cutoff by a pass rewards the capture history.
 bool is_capture_or_promotion(const Position& pos, Move m);
 
 using ContinuationBlock = std::int16_t[HISTORY_SLOT_NB][SQUARE_NB];

@@ -26,11 +26,7 @@ MoveBufferPool& move_buffer_pool() {
   return pool;
 }
 
-bool MoveOrderer::is_capture(const Position& pos, Move m) {
-  return (pos.piece_on(to_square(m)) != NO_PIECE && move_type(m) != MOVE_CASTLING &&
-          (move_type(m) == MOVE_DROP || ((m >> 7) & 0x7F) != to_square(m))) ||
-         move_type(m) == MOVE_EN_PASSANT;
-}
+bool MoveOrderer::is_capture(const Position& pos, Move m) { return pos.is_capture(m); }
 
 MoveOrderer::MoveOrderer(const Position& p, Move ttm, int d, const HistoryTables& h)
     : pos(p), hist(h), ttMove(ttm), depth(d), buffer(move_buffer_pool().take_buffer()) {}
@@ -71,7 +67,7 @@ MoveOrderer::MoveOrderer(ForCaptureThreshold, const Position& pos, Move ttMove, 
     : MoveOrderer(pos, ttMove, 0, h) {
   MoveOrderer& mo = *this;
   mo.threshold = t;
-  mo.stage_ = ttMove != NO_MOVE && is_capture(pos, ttMove) && pos.is_generatable(ttMove) &&
+  mo.stage_ = ttMove != NO_MOVE && pos.is_capture(ttMove) && pos.is_generatable(ttMove) &&
                       pos.see_at_least(ttMove, t)
                   ? STAGE_PROBCUT_TT
                   : STAGE_PROBCUT_INIT;
@@ -103,7 +99,7 @@ void MoveOrderer::score_quiets() {
 void MoveOrderer::score_evasions() {
   const Color us = pos.side_to_move();
   for (ScoredMove* m = cur; m < endMoves; ++m) {
-    if (is_capture(pos, m->move)) {
+    if (pos.is_capture(m->move)) {
       m->score = piece_value_mg(pos.piece_on(to_square(m->move))) - piece_type(pos.moving_piece(m->move));
     } else {
       const int slot = piece_history_index(pos.moving_piece(m->move));
@@ -177,7 +173,7 @@ Move MoveOrderer::next_move(bool skipQuiets) {
       case STAGE_REFUTATION:
         while (cur < endMoves) {
           const Move m = (cur++)->move;
-          if (m != NO_MOVE && m != ttMove && !is_capture(pos, m) && pos.is_generatable(m)) return m;
+          if (m != NO_MOVE && m != ttMove && !pos.is_capture(m) && pos.is_generatable(m)) return m;
         }
         ++stage_;
         break;

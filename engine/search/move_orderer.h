@@ -80,8 +80,8 @@ class MoveOrderer {
 
   int stage() const { return stage_; }
 
-  // The orderer's capture test: a piece on the to-square (not castling, not
-  // a pass or wall-only move), or en passant.
+  // The orderer's capture test is the position's: a pass or a wall-only move
+  // takes nothing, so it is no capture here.
   static bool is_capture(const Position& pos, Move m);
 
  private:

@@ -4,8 +4,6 @@
 #include <sstream>
 #include <streambuf>
 
-#include "eval/evaluate.h"
-#include "eval/nnue/evaluate_network.h"
 #include "eval/nnue/network.h"
 #include "position/notation.h"
 #include "rules/variant.h"
@@ -59,14 +57,6 @@ bool load_embedded(const std::string& entry, const Variant& v, bool& opened) {
   return load_network(entry, in, v);
 }
 
-void install_hooks() {
-  NetworkHooks hooks;
-  hooks.enabled = &network_enabled;
-  hooks.evaluate = &evaluate_network;
-  hooks.trace = &trace_network;
-  set_network_hooks(hooks);
-}
-
 }  // namespace
 
 bool network_enabled() { return enabled; }
@@ -80,7 +70,6 @@ bool entry_matches(const std::string& entry, const std::string& variantName, con
 }
 
 NetworkChoice init(const NetworkSettings& settings) {
-  install_hooks();
   NetworkChoice choice;
   enabled = settings.useNnue;
   if (!enabled) return choice;  // the network in memory stays for a later switch back

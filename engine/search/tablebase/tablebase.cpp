@@ -40,14 +40,8 @@ int board_piece_count(const Position& pos) {
   return pos.count(make_piece(WHITE, NO_PIECE_TYPE)) + pos.count(make_piece(BLACK, NO_PIECE_TYPE));
 }
 
-bool is_tb_capture(const Position& pos, Move m) {
-  return (pos.piece_on(to_square(m)) != NO_PIECE && move_type(m) != MOVE_CASTLING &&
-          from_square(m) != to_square(m)) ||
-         move_type(m) == MOVE_EN_PASSANT;
-}
-
 bool zeroes(const Position& pos, Move m) {
-  return is_tb_capture(pos, m) || piece_type(pos.moving_piece(m)) == PAWN;
+  return pos.is_capture(m) || piece_type(pos.moving_piece(m)) == PAWN;
 }
 
 // The value of the position itself once no capture helps: only two pieces on
@@ -67,7 +61,7 @@ int search_captures(Position& pos, ProbeState& state, bool zeroingMoves) {
   int tried = 0;
   for (const ScoredMove& sm : moves) {
     const Move m = sm.move;
-    if (!(zeroingMoves ? zeroes(pos, m) : is_tb_capture(pos, m))) continue;
+    if (!(zeroingMoves ? zeroes(pos, m) : pos.is_capture(m))) continue;
     ++tried;
     PlyState st{};
     apply_search_move(pos.ownerThread, pos, m, st, pos.checks_opponent(m));
