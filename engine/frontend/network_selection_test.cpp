@@ -13,6 +13,7 @@
 #include "eval/nnue/selection.h"
 #include "eval/nnue/test_network.h"
 #include "frontend/options.h"
+#include "frontend/standard_output_sink.h"
 #include "frontend/test_engine.h"
 
 namespace Corvantis::Eval::NNUE {
@@ -93,9 +94,9 @@ TEST_F(SelectionFixture, VerificationNamesTheEvaluationInUse) {
   set("EvalFile", path("janggi-a.nnue"));
   Corvantis::Testing::use_variant("janggi");
   ::testing::internal::CaptureStdout();
-  verify_network();
+  verify_network(standard_output_sink());
   set("Use NNUE", "false");
-  verify_network();
+  verify_network(standard_output_sink());
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "info string NNUE evaluation using " + path("janggi-a.nnue") +
                 " enabled\ninfo string classical evaluation enabled\n");

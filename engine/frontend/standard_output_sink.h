@@ -2,7 +2,7 @@
 // search's lines go to standard output, as every other protocol line does.
 #pragma once
 
-#include "search/line_sink.h"
+#include "system/line_sink.h"
 
 namespace Corvantis {
 

@@ -12,6 +12,7 @@
 #include "frontend/dialect.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
+#include "frontend/standard_output_sink.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "rules/variant.h"
@@ -253,7 +254,7 @@ void handle_eval(const Position& pos) {
   auto copy = std::make_unique<Position>();
   PlyStateQueue states(1);
   copy->read_fen(pos.variant, fen, chess960_option(), &states.back(), main_thread(), fen_rules());
-  Eval::NNUE::verify_network();
+  Eval::NNUE::verify_network(standard_output_sink());
   const std::string report = trace_evaluation(*copy);
   OutputGuard out;
   std::cout << '\n' << report << '\n';

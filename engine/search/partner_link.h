@@ -18,7 +18,7 @@
 #include <string>
 
 #include "rules/types.h"
-#include "search/line_sink.h"
+#include "system/line_sink.h"
 
 namespace Corvantis {
 

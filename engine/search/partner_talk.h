@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "rules/types.h"
-#include "search/line_sink.h"
+#include "system/line_sink.h"
 #include "search/search.h"
 
 namespace Corvantis {

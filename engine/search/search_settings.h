@@ -7,12 +7,12 @@
 // settings`); the search threads read only that copy. The defaults are the
 // options' defaults, so a search launched with a default record (tests,
 // benchmarks) plays as a freshly started engine; its default sink drops the
-// lines (search/line_sink.h).
+// lines (system/line_sink.h).
 #pragma once
 
 #include <cstdint>
 
-#include "search/line_sink.h"
+#include "system/line_sink.h"
 
 namespace Corvantis {
 

@@ -190,7 +190,8 @@ TEST_F(SearchTest, FinishedGamesReportTheResult) {
   for (const Case& c : cases) {
     Game g(c.fen);
     SearchResult r = run_search(g, depth_limit(5));
-    EXPECT_EQ(r.output, std::string(c.uci) + "\n");
+    // Outside XBoard a search starts by naming the evaluation in use.
+    EXPECT_EQ(r.output, "info string classical evaluation enabled\n" + std::string(c.uci) + "\n");
     active_dialect.store(DIALECT_XBOARD);
     Game x(c.fen);
     r = run_search(x, depth_limit(5));

@@ -17,7 +17,7 @@
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
 #include "rules/variant_catalogue.h"
-#include "search/line_sink.h"
+#include "system/line_sink.h"
 #include "search/thread_pool.h"
 
 namespace Corvantis::Testing {

@@ -404,7 +404,7 @@ void MainThread::search() {
 
   init_time_manager(limits, us, rootPos.game_ply());
   transposition_table.new_search();
-  Eval::NNUE::verify_network();
+  Eval::NNUE::verify_network(thread_pool.settings.output);
 
   const bool xboard = is_xboard();
   Value rootResult;

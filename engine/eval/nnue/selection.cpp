@@ -125,10 +125,10 @@ NetworkChoice init(const NetworkSettings& settings) {
   return choice;
 }
 
-void verify_network() {
+void verify_network(const LineSink& out) {
   if (active_dialect.load(std::memory_order_relaxed) == DIALECT_XBOARD) return;
-  write_line(enabled ? "info string NNUE evaluation using " + loadedName + " enabled"
-                     : std::string("info string classical evaluation enabled"));
+  out.write(enabled ? "info string NNUE evaluation using " + loadedName + " enabled"
+                    : std::string("info string classical evaluation enabled"));
 }
 
 }  // namespace Corvantis::Eval::NNUE

@@ -15,6 +15,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "system/line_sink.h"
+
 namespace Corvantis {
 struct Variant;
 }
@@ -69,8 +71,8 @@ struct NetworkSettings {
 NetworkChoice init(const NetworkSettings& settings);
 
 // At every search start and on the UCI "eval": outside XBoard, one
-// "info string" line naming the evaluation in use.
-void verify_network();
+// "info string" line naming the evaluation in use, written to `out`.
+void verify_network(const LineSink& out);
 
 // Whether the base name of an "EvalFile" entry selects the variant (its name
 // or its network alias as prefix, exact letter case).

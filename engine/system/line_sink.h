@@ -1,5 +1,7 @@
 // Where the search writes its lines: analysis lines, "currmove" lines, perft
-// counts, the best move or the result, and the messages to a bughouse partner.
+// counts, the best move or the result, the messages to a bughouse partner and
+// the evaluation's announcement at the start of a search. It lives here, at
+// the bottom, because the evaluation writes to it as well as the search.
 //
 // Design note. A sink is a plain function with a context pointer, copied by
 // value into the settings of each search (SearchSettings::output), so writing
