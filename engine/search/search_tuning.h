@@ -13,6 +13,27 @@ namespace Corvantis::Tuning {
 constexpr int LMR_ROUNDING = 534;
 constexpr int LMR_NOT_IMPROVING_THRESHOLD = 904;
 
+// How often the table answers: a running average that keeps 4095/4096 of
+// itself at each node (the shift divides by 4096) and adds this per hit, so
+// that it tends to 1024 x 4096 times the hit rate.
+constexpr int TABLE_HIT_AVERAGE_KEEP = 4095;
+constexpr int TABLE_HIT_AVERAGE_SHIFT = 12;
+constexpr int TABLE_HIT_AVERAGE_HIT = 1024;
+
+// The low-ply history rewards the move into a marked node from this depth
+// on, by the bonus of a search this much shallower.
+constexpr int LOW_PLY_REWARD_MIN_DEPTH = 12;
+constexpr int LOW_PLY_REWARD_DEPTH_OFFSET = 5;
+
+// From this rule-50 count on a table value no longer ends a node: the
+// n-move rule may overturn it.
+constexpr int TABLE_CUTOFF_RULE50_LIMIT = 90;
+
+// A principal-variation node the table knows no move for is searched this
+// much shallower, from this depth on.
+constexpr int PV_NODE_REDUCTION = 2;
+constexpr int PV_NODE_REDUCTION_MIN_DEPTH = 6;
+
 // In check: a table capture beating beta by this margin ends the node.
 constexpr int TABLE_CAPTURE_MARGIN = 409;
 // Largest magnitude of the table value and beta for that cut.
@@ -72,10 +93,22 @@ constexpr int SINGULAR_MAX_DOUBLE_EXTENSIONS = 2;
 constexpr int CHECK_EXTENSION_MIN_DEPTH = 6;
 constexpr int CHECK_EXTENSION_EVAL = 100;
 
-// Late-move reductions at a node.
+// Late-move reductions at a node: from this depth on, from the second move
+// on ...
+constexpr int LMR_MIN_DEPTH = 3;
+constexpr int LMR_MIN_MOVE_COUNT = 2;
+// ... less where the table answers often, after a parent that searched many
+// moves, and more while the best move at the root stays put ...
 constexpr unsigned long long LMR_TABLE_HIT_AVERAGE = 2199553;
+constexpr int LMR_PARENT_MOVE_COUNT = 13;
+constexpr int LMR_STABLE_BEST_MOVE_CHANGES = 3;
+// ... by the move's history (offset, then divided) ...
 constexpr int LMR_STAT_SCORE_OFFSET = 4923;
 constexpr int LMR_STAT_SCORE_DIVISOR = 14721;
 constexpr int LMR_STAT_SCORE_HAND_DIVISOR = 4434;
+// ... and one ply deeper than the full depth for one of the first moves
+// whose reduction came out below this.
+constexpr int LMR_DEEPER_MAX_MOVE_COUNT = 5;
+constexpr int LMR_DEEPER_MAX_REDUCTION = -1;
 
 }  // namespace Corvantis::Tuning
