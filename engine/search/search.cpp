@@ -967,7 +967,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
   if (pos.automatic_result(result, ply) || pos.claimable_result(result, ply, false)) return result;
 
   if (ply > MAX_SEARCH_PLY - 1) return f->inCheck ? VALUE_ZERO : evaluate_position(pos);
-  if (depth < -32 && !f->inCheck) return evaluate_position(pos);
+  if (depth < Tuning::QUIESCENCE_MIN_DEPTH && !f->inCheck) return evaluate_position(pos);
 
   // Entries of depth 0 hold searches that tried checks; -1 only captures.
   const int ttDepth = f->inCheck || depth >= 0 ? 0 : -1;
@@ -1004,7 +1004,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
       return bestValue;
     }
     if (PvNode && bestValue > alpha) alpha = bestValue;
-    futilityBase = bestValue + 155;
+    futilityBase = bestValue + Tuning::QUIESCENCE_FUTILITY_MARGIN;
   }
 
   HistoryTables& h = th->histories;
@@ -1028,7 +1028,7 @@ Value quiescence(Position& pos, SearchFrame* f, Value alpha, Value beta, int dep
     if (!givesCheck && bestValue > -EVAL_LIMIT - 1 &&
         !(extinctionMatters && victim != NO_PIECE && has_piece(var.extinctionPieceTypes, piece_type(victim))) &&
         futilityBase > -KNOWN_WIN_VALUE && move_type(move) != MOVE_PROMOTION) {
-      if (moveCount > 2) continue;
+      if (moveCount > Tuning::QUIESCENCE_FUTILITY_MOVE_COUNT) continue;
       const Value futilityValue = futilityBase + piece_value_eg(victim);
       if (futilityValue <= alpha) {
         bestValue = std::max(bestValue, futilityValue);

@@ -111,4 +111,15 @@ constexpr int LMR_STAT_SCORE_HAND_DIVISOR = 4434;
 constexpr int LMR_DEEPER_MAX_MOVE_COUNT = 5;
 constexpr int LMR_DEEPER_MAX_REDUCTION = -1;
 
+// ---------------------------------------------------------------- quiescence search
+
+// Below this depth (plies past the horizon) a node not in check only
+// evaluates.
+constexpr int QUIESCENCE_MIN_DEPTH = -32;
+// Futility: the stand-pat value plus this margin (and the captured piece)
+// must be able to reach alpha; beyond this many moves one that gives no check
+// and promotes nothing is not tried at all.
+constexpr int QUIESCENCE_FUTILITY_MARGIN = 155;
+constexpr int QUIESCENCE_FUTILITY_MOVE_COUNT = 2;
+
 }  // namespace Corvantis::Tuning
