@@ -103,7 +103,6 @@ TEST_P(CaptureTest, EveryTestAgreesOnTheKind) {
   ASSERT_NE(m, NO_MOVE) << c.variant << " " << c.kind << ": no such legal move";
 
   EXPECT_EQ(g.pos.is_capture(m), c.capture) << c.variant << " " << c.kind;
-  EXPECT_EQ(MoveOrderer::is_capture(g.pos, m), c.capture) << c.variant << " " << c.kind;
   EXPECT_EQ(is_capture_or_promotion(g.pos, m), c.captureOrPromotion) << c.variant << " " << c.kind;
 }
 

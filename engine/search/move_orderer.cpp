@@ -26,8 +26,6 @@ MoveBufferPool& move_buffer_pool() {
   return pool;
 }
 
-bool MoveOrderer::is_capture(const Position& pos, Move m) { return pos.is_capture(m); }
-
 MoveOrderer::MoveOrderer(const Position& p, Move ttm, int d, const HistoryTables& h)
     : pos(p), hist(h), ttMove(ttm), depth(d), buffer(move_buffer_pool().take_buffer()) {}
 

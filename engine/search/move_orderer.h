@@ -80,10 +80,6 @@ class MoveOrderer {
 
   int stage() const { return stage_; }
 
-  // The orderer's capture test is the position's: a pass or a wall-only move
-  // takes nothing, so it is no capture here.
-  static bool is_capture(const Position& pos, Move m);
-
  private:
   MoveOrderer(const Position& pos, Move ttMove, int depth, const HistoryTables& h);
 

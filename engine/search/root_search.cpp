@@ -10,6 +10,7 @@
 #include "rules/variant.h"
 #include "search/move_orderer.h"
 #include "search/search.h"
+#include "search/search_tuning.h"
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
 #include "search/transposition_table.h"
@@ -20,7 +21,7 @@ namespace {
 
 int late_move_reduction(bool improving, int d, int n) {
   const int p = reduction_entry(std::min(d, 1023)) * reduction_entry(std::min(n, 1023));
-  return (p + 534) / 1024 + (p > 904 && !improving);
+  return (p + Tuning::LMR_ROUNDING) / 1024 + (p > Tuning::LMR_NOT_IMPROVING_THRESHOLD && !improving);
 }
 
 }  // namespace
@@ -54,7 +55,8 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
   const Move ttMove = th->rootCandidates[th->pvIndex].pv[0];
   const int ttDepth = tte->depth();
   const Bound ttBound = tte->bound();
-  th->tbHitAverage = ((th->tbHitAverage * 4095) >> 12) + (ttHit ? 1024 : 0);
+  th->tbHitAverage = ((th->tbHitAverage * Tuning::TABLE_HIT_AVERAGE_KEEP) >> Tuning::TABLE_HIT_AVERAGE_SHIFT) +
+                     (ttHit ? Tuning::TABLE_HIT_AVERAGE_HIT : 0);
 
   bool improving = false;
   if (f->inCheck) {
@@ -97,7 +99,7 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
     if (std::find(groupBegin, groupEnd, move) == groupEnd) continue;
     f->moveCount = ++moveCount;
 
-    if (mainThread && !xboard && elapsed_time() > 3000) {
+    if (mainThread && !xboard && elapsed_time() > Tuning::OUTPUT_DELAY_MS) {
       thread_pool.settings.output.write("info depth " + std::to_string(depth) + " currmove " + format_move(pos, move) +
                                         " currmovenumber " + std::to_string(th->pvIndex + std::size_t(moveCount)));
     }
@@ -110,9 +112,10 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
     const bool givesCheck = pos.checks_opponent(move);
 
     int newDepth = depth - 1;
-    if (depth > 6 && givesCheck && std::abs(f->staticEval) > 100) {
+    if (depth > Tuning::CHECK_EXTENSION_MIN_DEPTH && givesCheck &&
+        std::abs(f->staticEval) > Tuning::CHECK_EXTENSION_EVAL) {
       newDepth = depth;
-    } else if (var.mustCapture && MoveOrderer::is_capture(pos, move)) {
+    } else if (var.mustCapture && pos.is_capture(move)) {
       if (f->inCheck) {
         newDepth = depth;
       } else {
@@ -129,17 +132,23 @@ Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int de
     apply_search_move(th, pos, move, st, givesCheck);
 
     Value v = -VALUE_INFINITE;
-    if (depth >= 3 && moveCount >= 4 && !(var.mustCapture && pos.has_legal_capture()) && !cop &&
-        (th->index & 3) != 3) {
+    if (depth >= Tuning::LMR_MIN_DEPTH && moveCount >= Tuning::ROOT_LMR_MIN_MOVE_COUNT &&
+        !(var.mustCapture && pos.has_legal_capture()) && !cop && (th->index & 3) != 3) {
       int r = late_move_reduction(improving, depth, moveCount) - 1;
-      if (th->tbHitAverage >= 2199553) r--;
+      if (th->tbHitAverage >= Tuning::LMR_TABLE_HIT_AVERAGE) r--;
       if (!likelyFailLow) r -= 2;
-      if (th->bestMoveChanges.load(std::memory_order_relaxed) < 3) r++;
+      if (th->bestMoveChanges.load(std::memory_order_relaxed) < Tuning::LMR_STABLE_BEST_MOVE_CHANGES) r++;
       if (ttCapture) r++;
       f->statScore = h.mainHistory[us][from_to_index(move)] + 2 * h.gateHistory[us][second_square(move)] +
-                     (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] - 4923;
-      if (!f->inCheck) r -= f->statScore / (14721 - 4434 * int(var.capturesToHand));
-      const int d = newDepth - r <= 0 ? 1 : std::min(newDepth - r, moveCount <= 5 && r < -1 ? newDepth + 1 : newDepth);
+                     (*contView[0])[slot][to] + (*contView[1])[slot][to] + (*contView[3])[slot][to] -
+                     Tuning::LMR_STAT_SCORE_OFFSET;
+      if (!f->inCheck)
+        r -= f->statScore /
+             (Tuning::LMR_STAT_SCORE_DIVISOR - Tuning::LMR_STAT_SCORE_HAND_DIVISOR * int(var.capturesToHand));
+      const int deeper = moveCount <= Tuning::LMR_DEEPER_MAX_MOVE_COUNT && r < Tuning::LMR_DEEPER_MAX_REDUCTION
+                             ? newDepth + 1
+                             : newDepth;
+      const int d = newDepth - r <= 0 ? 1 : std::min(newDepth - r, deeper);
       v = -search_node(pos, f + 1, -(alpha + 1), -alpha, d, true);
       if (v > alpha && d < newDepth) {
         v = -search_node(pos, f + 1, -(alpha + 1), -alpha, newDepth, true);

@@ -18,6 +18,7 @@
 #include "search/partner_link.h"
 #include "search/partner_talk.h"
 #include "search/search_output.h"
+#include "search/search_tuning.h"
 #include "search/tablebase/tablebase.h"
 #include "search/thread_pool.h"
 #include "search/time_manager.h"
@@ -57,13 +58,14 @@ Move pick_skill_move(Skill& skill, std::size_t multiPV) {
   }
   const RootCandidates& rc = thread_pool.main()->rootCandidates;
   const Value top = rc[0].score;
-  const int delta = std::min(top - rc[multiPV - 1].score, 126);
-  const int weakness = 120 - 2 * skill.level;
+  const int delta = std::min(top - rc[multiPV - 1].score, Tuning::SKILL_MAX_SPREAD);
+  const int weakness = Tuning::SKILL_WEAKNESS_BASE - Tuning::SKILL_WEAKNESS_PER_LEVEL * skill.level;
   Value maxScore = -VALUE_INFINITE;
   for (std::size_t i = 0; i < multiPV; ++i) {
     const std::uint32_t r = std::uint32_t(rng.next());
-    const std::uint32_t push =
-        (std::uint32_t(top - rc[i].score) * std::uint32_t(weakness) + std::uint32_t(delta) * (r % std::uint32_t(weakness))) >> 7;
+    const std::uint32_t push = (std::uint32_t(top - rc[i].score) * std::uint32_t(weakness) +
+                                std::uint32_t(delta) * (r % std::uint32_t(weakness))) >>
+                               Tuning::SKILL_PUSH_SHIFT;
     if (rc[i].score + int(push) >= maxScore) {
       maxScore = rc[i].score + int(push);
       skill.best = rc[i].pv[0];
@@ -225,21 +227,22 @@ void Thread::iterative_deepening() {
   Xorshift64Star seed{std::uint64_t(now_ms())};
   double x;
   if (settings.limitStrength) {
-    const double e = settings.elo - 1346.6;
-    x = e > 0 ? std::pow(e / 143.4, 1.2406947890818858) : std::pow(e / 500, 5) + e / 143.4;
-    x = std::clamp(x, -20.0, 20.0);
+    const double e = settings.elo - Tuning::ELO_BASE;
+    x = e > 0 ? std::pow(e / Tuning::ELO_PER_LEVEL, Tuning::ELO_EXPONENT)
+              : std::pow(e / Tuning::ELO_LOW_SCALE, Tuning::ELO_LOW_POWER) + e / Tuning::ELO_PER_LEVEL;
+    x = std::clamp(x, -Tuning::SKILL_LEVEL_LIMIT, Tuning::SKILL_LEVEL_LIMIT);
   } else {
     x = settings.skillLevel;
   }
   Skill skill;
   skill.level = int(x);
   const std::uint32_t r = std::uint32_t(seed.next());
-  if ((x - skill.level) * 1024 > double(r % 1024)) ++skill.level;
+  if ((x - skill.level) * Tuning::SKILL_ROUNDING_STEPS > double(r % Tuning::SKILL_ROUNDING_STEPS)) ++skill.level;
 
-  if (skill.enabled()) multiPV = std::max<std::size_t>(multiPV, 4);
+  if (skill.enabled()) multiPV = std::max<std::size_t>(multiPV, Tuning::SKILL_MIN_MULTI_PV);
   multiPV = std::min(multiPV, rootCandidates.size());
 
-  tbHitAverage = 2097152;
+  tbHitAverage = Tuning::TABLE_HIT_AVERAGE_START;
   contempt = 0;
 
   Value bestValue = -VALUE_INFINITE, alpha = -VALUE_INFINITE, beta = VALUE_INFINITE, delta = 0;
@@ -268,12 +271,12 @@ void Thread::iterative_deepening() {
       }
       selDepth = 0;
 
-      if (rootDepth >= 4) {
+      if (rootDepth >= Tuning::ASPIRATION_MIN_DEPTH) {
         const Value prev = rootCandidates[pvIndex].previousScore;
-        delta = 17 * (1 + int(var.capturesToHand));
+        delta = Tuning::ASPIRATION_DELTA * (1 + int(var.capturesToHand));
         alpha = std::max(prev - delta, -VALUE_INFINITE);
         beta = std::min(prev + delta, VALUE_INFINITE);
-        const int c = prev * 113 / (std::abs(prev) + 147);
+        const int c = prev * Tuning::CONTEMPT_SCALE / (std::abs(prev) + Tuning::CONTEMPT_DAMPING);
         contempt = us == WHITE ? make_score(c, c / 2) : make_score(-c, -(c / 2));
       }
 
@@ -285,7 +288,8 @@ void Thread::iterative_deepening() {
                          rootCandidates.begin() + std::ptrdiff_t(pvLast));
         if (thread_pool.stop.load()) break;
 
-        if (mainThread && multiPV == 1 && (bestValue <= alpha || bestValue >= beta) && elapsed_time() > 3000)
+        if (mainThread && multiPV == 1 && (bestValue <= alpha || bestValue >= beta) &&
+            elapsed_time() > Tuning::OUTPUT_DELAY_MS)
           print_line(format_pv_line(rootPos, rootDepth, alpha, beta));
 
         if (bestValue <= alpha) {
@@ -299,13 +303,14 @@ void Thread::iterative_deepening() {
         } else {
           break;
         }
-        delta += delta / 4 + 5;
+        delta += delta / Tuning::ASPIRATION_GROWTH_DIVISOR + Tuning::ASPIRATION_GROWTH_STEP;
       }
 
       std::stable_sort(rootCandidates.begin() + std::ptrdiff_t(pvFirst),
                        rootCandidates.begin() + std::ptrdiff_t(pvIndex + 1));
 
-      if (mainThread && (thread_pool.stop.load() || pvIndex + 1 == multiPV || elapsed_time() > 3000))
+      if (mainThread &&
+          (thread_pool.stop.load() || pvIndex + 1 == multiPV || elapsed_time() > Tuning::OUTPUT_DELAY_MS))
         print_line(format_pv_line(rootPos, rootDepth, alpha, beta));
     }
 
@@ -323,20 +328,27 @@ void Thread::iterative_deepening() {
     if (skill.enabled() && rootDepth == 1 + std::max(skill.level, 0)) pick_skill_move(skill, multiPV);
 
     if (search_limits.uses_time_management() && !thread_pool.stop.load() && !mainThread->stopOnPonderhit) {
-      const double falling = std::clamp(
-          (318 + 6 * (mainThread->previousScore - bestValue) + 6 * (mainThread->iterValue[iterIdx] - bestValue)) /
-              825.0,
-          0.5, 1.5);
-      timeReduction = lastBestMoveDepth + 9 < completedDepth ? 1.92 : 0.95;
-      const double reduction = (1.47 + mainThread->previousTimeReduction) / (2.32 * timeReduction);
+      const double falling =
+          std::clamp((Tuning::FALLING_BASE + Tuning::FALLING_SCORE_FACTOR * (mainThread->previousScore - bestValue) +
+                      Tuning::FALLING_SCORE_FACTOR * (mainThread->iterValue[iterIdx] - bestValue)) /
+                         Tuning::FALLING_DIVISOR,
+                     Tuning::FALLING_MIN, Tuning::FALLING_MAX);
+      timeReduction = lastBestMoveDepth + Tuning::STABLE_BEST_MOVE_ITERATIONS < completedDepth
+                          ? Tuning::TIME_REDUCTION_STABLE
+                          : Tuning::TIME_REDUCTION_UNSTABLE;
+      const double reduction = (Tuning::TIME_REDUCTION_CARRY + mainThread->previousTimeReduction) /
+                               (Tuning::TIME_REDUCTION_SCALE * timeReduction);
       for (Thread* t : thread_pool.threads) totBestMoveChanges += double(t->bestMoveChanges.exchange(0));
-      const double instability = 1.073 + std::max(1.0, 2.25 - 9.9 / rootDepth) * totBestMoveChanges /
-                                             double(thread_pool.size());
+      const double instability =
+          Tuning::INSTABILITY_BASE +
+          std::max(Tuning::INSTABILITY_MIN_FACTOR,
+                   Tuning::INSTABILITY_DEPTH_BASE - Tuning::INSTABILITY_DEPTH_SCALE / rootDepth) *
+              totBestMoveChanges / double(thread_pool.size());
       double totalTime = double(time_manager.optimumTime) * falling * reduction * instability;
-      if (rootCandidates.size() == 1) totalTime = std::min(500.0, totalTime);
+      if (rootCandidates.size() == 1) totalTime = std::min(Tuning::SINGLE_MOVE_TIME_MS, totalTime);
 
       const bool twoBoards = rootPos.variant->twoBoards;
-      if (twoBoards && completedDepth > 7 && is_xboard())
+      if (twoBoards && completedDepth > Tuning::PARTNER_TALK_MIN_DEPTH && is_xboard())
         talk_at_time_decision(partner_link, settings.output, bestValue, search_limits.time[us],
                               search_limits.time[~us], elapsed_time());
 
@@ -349,7 +361,8 @@ void Thread::iterative_deepening() {
           thread_pool.stop.store(true);
       } else {
         const bool wasSet = thread_pool.increaseDepth.load();
-        thread_pool.increaseDepth.store(!(wasSet && !pondering && elapsed > 0.58 * totalTime));
+        thread_pool.increaseDepth.store(
+            !(wasSet && !pondering && elapsed > Tuning::INCREASE_DEPTH_TIME_SHARE * totalTime));
       }
     }
 
