@@ -17,15 +17,6 @@
 
 namespace Corvantis {
 
-namespace {
-
-int late_move_reduction(bool improving, int d, int n) {
-  const int p = reduction_entry(std::min(d, 1023)) * reduction_entry(std::min(n, 1023));
-  return (p + Tuning::LMR_ROUNDING) / 1024 + (p > Tuning::LMR_NOT_IMPROVING_THRESHOLD && !improving);
-}
-
-}  // namespace
-
 Value root_search(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth) {
   if (depth < 1) return search_quiescence(pos, f, alpha, beta, 0, true);
 

@@ -36,11 +36,6 @@ namespace {
 
 int reductions[1024];
 
-int late_move_reduction(bool improving, int d, int n) {
-  const int p = reductions[std::min(d, 1023)] * reductions[std::min(n, 1023)];
-  return (p + Tuning::LMR_ROUNDING) / 1024 + (p > Tuning::LMR_NOT_IMPROVING_THRESHOLD && !improving);
-}
-
 // A draw scored -1 or +1 by the node count keeps the search from settling on
 // the first of several equal drawing lines.
 Value draw_value(const Thread* th) { return Value(2 * (th->nodes.load(std::memory_order_relaxed) & 1)) - 1; }
@@ -1093,7 +1088,10 @@ void init_reductions() {
   for (int i = 1; i < 1024; ++i) reductions[i] = int(21.9 * std::log(double(i)));
 }
 
-int reduction_entry(int i) { return reductions[i]; }
+int late_move_reduction(bool improving, int d, int n) {
+  const int p = reductions[std::min(d, 1023)] * reductions[std::min(n, 1023)];
+  return (p + Tuning::LMR_ROUNDING) / 1024 + (p > Tuning::LMR_NOT_IMPROVING_THRESHOLD && !improving);
+}
 
 Value search_node(Position& pos, SearchFrame* f, Value alpha, Value beta, int depth, bool cutNode) {
   return alpha_beta<false>(pos, f, alpha, beta, depth, cutNode);

@@ -62,8 +62,9 @@ using RootCandidates = std::vector<RootCandidate>;
 
 // Fills the late-move reduction table (21.9 ln i).
 void init_reductions();
-// The entry i of the reduction table.
-int reduction_entry(int i);
+// The late-move reduction, in plies, of the n-th move at depth d; one more
+// ply when the position is not improving.
+int late_move_reduction(bool improving, int d, int n);
 
 // Leaf count of the legal-move tree of depth >= 2. Gives up, with a partial
 // count, once the pool's stop flag is set.
