@@ -73,7 +73,7 @@ HashKey Position::family_material_key(int family) const {
 HashKey Position::predicted_key(Move m) const {
   const bool drop = move_type(m) == MOVE_DROP;
   const Square to = to_square(m);
-  const Piece p = drop ? make_piece(activeColor, move_piece_type(m)) : occupant[(m >> 7) & 0x7F];
+  const Piece p = drop ? make_piece(activeColor, move_piece_type(m)) : occupant[from_field(m)];
   HashKey k = currentState->positionHash ^ hashKeys.sideKey;
   if (Piece c = occupant[to]) {
     k ^= hashKeys.pieceSquareKeys[c][to];
@@ -84,7 +84,7 @@ HashKey Position::predicted_key(Move m) const {
     }
   }
   k ^= hashKeys.pieceSquareKeys[p][to];
-  if (!drop) return k ^ hashKeys.pieceSquareKeys[p][(m >> 7) & 0x7F];
+  if (!drop) return k ^ hashKeys.pieceSquareKeys[p][from_field(m)];
   Piece q = make_piece(activeColor, hand_piece_type(m));
   int n = handCount[q];
   return k ^ hand_key(q, n - 1) ^ hand_key(q, n);

@@ -62,9 +62,7 @@ TEST(MoveGeneration, CapturesAndQuietsMakeTheNonEvasions) {
     ASSERT_NE(vp.variant, nullptr);
     ASSERT_FALSE(vp.pos.checkers());
     std::vector<Move> split = moves_of(generate_captures, vp.pos);
-    split.erase(std::remove_if(split.begin(), split.end(),
-                               [](Move m) { return move_type(m) == MOVE_SPECIAL && ((m >> 7) & 0x7F) == (m & 0x7F); }),
-                split.end());
+    split.erase(std::remove_if(split.begin(), split.end(), is_pass_move), split.end());
     const std::vector<Move> quiets = moves_of(generate_quiets, vp.pos);
     split.insert(split.end(), quiets.begin(), quiets.end());
     std::vector<Move> all = moves_of(generate_non_evasions, vp.pos);
@@ -107,9 +105,7 @@ TEST(MoveGeneration, KindsAgreeAlongRandomGames) {
       const std::vector<Move> all = moves_of(generate_non_evasions, pos);
       if (!pos.checkers()) {
         std::vector<Move> split = moves_of(generate_captures, pos);
-        split.erase(std::remove_if(split.begin(), split.end(),
-                                   [](Move m) { return move_type(m) == MOVE_SPECIAL && ((m >> 7) & 0x7F) == (m & 0x7F); }),
-                    split.end());
+        split.erase(std::remove_if(split.begin(), split.end(), is_pass_move), split.end());
         for (Move m : moves_of(generate_quiets, pos))
           if (move_type(m) != MOVE_DROP || pos.variant->unlimitedHand || pos.in_hand(pos.activeColor, hand_piece_type(m)) > 0)
             split.push_back(m);

@@ -103,7 +103,7 @@ std::string format_move(const Position& pos, Move m) {
   const Variant& v = *pos.variant;
   const MoveType type = move_type(m);
   const PieceType gated = (type == MOVE_NORMAL || type == MOVE_CASTLING) ? move_piece_type(m) : 0;
-  Square from = Square((m >> 7) & 0x7F);
+  Square from = from_field(m);
   Square to = to_square(m);
   const Square gate = second_square(m);
 

@@ -136,15 +136,15 @@ constexpr Move encode_move(MoveType type, Square from, Square to, PieceType pt =
 }
 constexpr Square to_square(Move m) { return m & 0x7F; }
 constexpr MoveType move_type(Move m) { return MoveType((m >> 14) & 0xF); }
-constexpr Square from_square(Move m) {
-  return move_type(m) == MOVE_DROP ? NO_SQUARE : Square((m >> 7) & 0x7F);
-}
+// The from-square field as stored: 0 in a drop, whose from_square is NO_SQUARE.
+constexpr Square from_field(Move m) { return Square((m >> 7) & 0x7F); }
+// The from- and to-square fields together (bits 0-13), e.g. for table indices.
+constexpr int from_to_field(Move m) { return m & 0x3FFF; }
+constexpr Square from_square(Move m) { return move_type(m) == MOVE_DROP ? NO_SQUARE : from_field(m); }
 constexpr PieceType move_piece_type(Move m) { return (m >> 18) & 0x3F; }
 constexpr Square second_square(Move m) { return (m >> 24) & 0x7F; }
 constexpr PieceType hand_piece_type(Move m) { return (m >> 24) & 0x3F; }
-constexpr bool is_pass_move(Move m) {
-  return move_type(m) == MOVE_SPECIAL && ((m >> 7) & 0x7F) == (m & 0x7F);
-}
+constexpr bool is_pass_move(Move m) { return move_type(m) == MOVE_SPECIAL && from_field(m) == to_square(m); }
 
 // One move list entry: the move, and an ordering score that the move orderer
 // writes (generators leave it undefined).

@@ -23,6 +23,7 @@ TEST(Types, ScoreHalvesRoundTripWithBorrow) {
 TEST(Types, MoveFields) {
   Move drop = encode_move(MOVE_DROP, 0, 30, ROOK, ROOK);
   EXPECT_EQ(from_square(drop), NO_SQUARE);
+  EXPECT_EQ(from_field(drop), 0);
   EXPECT_EQ(to_square(drop), 30);
   EXPECT_EQ(move_piece_type(drop), ROOK);
   EXPECT_EQ(hand_piece_type(drop), ROOK);
@@ -31,4 +32,8 @@ TEST(Types, MoveFields) {
   Move big = encode_move(MOVE_NORMAL, 119, 119, 63, 119);
   EXPECT_GE(big, 0);
   EXPECT_EQ(second_square(big), 119);
+  EXPECT_EQ(move_piece_type(big), 63);
+  EXPECT_EQ(from_field(big), 119);
+  EXPECT_EQ(from_to_field(big), 119 * 128 + 119);
+  EXPECT_EQ(move_type(big), MOVE_NORMAL);
 }

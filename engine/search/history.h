@@ -42,7 +42,7 @@ constexpr int piece_history_index(Piece p) {
 
 // From-to index: 15,360 + to for a drop, else the low 14 bits of the move.
 constexpr int from_to_index(Move m) {
-  return move_type(m) == MOVE_DROP ? 15360 + to_square(m) : (m & 0x3FFF);
+  return move_type(m) == MOVE_DROP ? 15360 + to_square(m) : from_to_field(m);
 }
 
 // A move that changes the board: a promotion, a special move (passes too), or
@@ -50,7 +50,7 @@ constexpr int from_to_index(Move m) {
 constexpr bool is_real_move(Move m) {
   if (m == NO_MOVE || m == NULL_MOVE) return false;
   const MoveType t = move_type(m);
-  const Square from = t == MOVE_DROP ? 120 : Square((m >> 7) & 0x7F);
+  const Square from = t == MOVE_DROP ? 120 : from_field(m);
   return t == MOVE_PROMOTION || t == MOVE_SPECIAL || from != to_square(m);
 }
 
