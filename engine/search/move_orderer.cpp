@@ -11,7 +11,7 @@ namespace {
 
 // A pass or wall-only move: the capture generator writes it as well.
 constexpr bool written_by_both(Move m) {
-  return move_type(m) != MOVE_DROP && ((m >> 7) & 0x7F) == to_square(m);
+  return move_type(m) != MOVE_DROP && from_field(m) == to_square(m);
 }
 
 }  // namespace
