@@ -3,41 +3,30 @@
 #include <memory>
 #include <string>
 
-#include "eval/psqt.h"
 #include "frontend/options.h"
-#include "position/hash_keys.h"
+#include "frontend/test_engine.h"
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/position.h"
-#include "rules/attacks.h"
-#include "rules/piece_catalogue.h"
+#include "position/test_position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
 
 namespace Corvantis {
 namespace {
 
-// Move texts need the whole rules model: build it once, as main does.
+// Move texts need the whole rules model: the engine as the program brings it up.
 class MoveText : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    PieceCatalogue::build(nullptr);
-    if (variant_catalogue.size() == 0) variant_catalogue.register_builtin_variants();
-    init_bitboard_tables();
-    init_position_keys();
-  }
+  static void SetUpTestSuite() { Testing::start_engine_with_options(); }
   void TearDown() override { active_dialect.store(DIALECT_UCI); }
 
   // Sets the position of a variant from FEN (its start position when empty).
   void set(const std::string& variant, const std::string& fen = "") {
-    const Variant* v = variant_catalogue.find(variant);
-    ASSERT_NE(v, nullptr) << variant;
-    PieceCatalogue::build(v);
-    init_piece_attacks();
-    init_piece_square_tables(*v);
-    pos = std::make_unique<Position>();
-    state = std::make_unique<PlyState>();
-    pos->read_fen(v, fen.empty() ? v->startFen : fen, v->chess960, state.get(), nullptr);
+    game.reset();  // the position of the variant before would be stale after the switch
+    game = std::make_unique<Testing::VariantPosition>(variant, fen.empty() ? "startpos" : fen);
+    ASSERT_NE(game->variant, nullptr) << variant;
+    pos = &game->pos();
   }
 
   // Reads a text and writes the move back.
@@ -46,8 +35,8 @@ class MoveText : public ::testing::Test {
     return m == NO_MOVE ? "(no move)" : format_move(*pos, m);
   }
 
-  std::unique_ptr<Position> pos;
-  std::unique_ptr<PlyState> state;
+  std::unique_ptr<Testing::VariantPosition> game;
+  Position* pos = nullptr;
 };
 
 TEST_F(MoveText, ChessForms) {

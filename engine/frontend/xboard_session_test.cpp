@@ -42,17 +42,15 @@ class CapturedOutput {
 
 class XBoardDialect : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Testing::start_engine(); }
+  static void SetUpTestSuite() { Testing::start_engine_with_options(); }
   void SetUp() override { active_dialect.store(DIALECT_XBOARD); }
   void TearDown() override { active_dialect.store(DIALECT_UCI); }
 };
 
 // A position of a variant ("startpos": its start position).
 std::unique_ptr<Testing::Game> game_of(const std::string& variant, const std::string& fen) {
-  Testing::use_variant(variant);
-  const Variant* v = variant_catalogue.find(variant);
-  if (!v) return nullptr;
-  return std::make_unique<Testing::Game>(fen == "startpos" ? v->startFen : fen);
+  if (!Testing::use_variant(variant)) return nullptr;
+  return std::make_unique<Testing::Game>(fen);
 }
 
 // ---------------------------------------------------------------- highlight

@@ -2,6 +2,7 @@
 // material-code set-up.
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <sstream>
 #include <string>
 
@@ -15,22 +16,18 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 constexpr const char* JANGGI_START = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1";
 
 // A position of a variant, with placement values in the piece-square table.
 struct Fixture {
-  explicit Fixture(const std::string& name, const std::string& fen = "startpos") : vp(name, fen) {
-    if (vp.variant) {
-      fill_placement_table_for_tests();
-      set(fen);
-    }
-  }
-  Position& set(const std::string& fen, bool sfen = false) {
-    return vp.pos.read_fen(vp.variant, fen == "startpos" ? vp.variant->startFen : fen, vp.variant->chess960,
-                           &vp.states.back(), nullptr, FenRules::active(), sfen);
-  }
-  Position& pos() { return vp.pos; }
-  const PlyState& st() { return *vp.pos.state(); }
+  explicit Fixture(const std::string& name, const std::string& fen = "startpos",
+                   std::source_location where = std::source_location::current())
+      : vp(name, fen, where) {}
+  Position& set(const std::string& fen, bool sfen = false) { return vp.set(fen, FenRules::active(), sfen); }
+  Position& pos(std::source_location where = std::source_location::current()) { return vp.pos(where); }
+  const PlyState& st(std::source_location where = std::source_location::current()) { return *vp.pos(where).state(); }
   VariantPosition vp;
 };
 
@@ -62,7 +59,7 @@ void expect_sound(const Position& pos) {
 }
 
 TEST(Fen, StartPositionOfEveryVariantRoundTrips) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE(name);
     Fixture f(name);
@@ -370,7 +367,7 @@ TEST(MaterialCode, StrongSideInUpperCase) {
 }
 
 TEST(HashKeys, CuckooTableHoldsEveryReversibleMove) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   PieceCatalogue::build(nullptr);
   init_piece_attacks();
   init_position_keys();

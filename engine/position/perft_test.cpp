@@ -13,6 +13,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 struct PerftCase {
   std::string variant;
   std::string fen;
@@ -54,17 +56,17 @@ TEST(Perft, PublishedAndCheckedCounts) {
     SCOPED_TRACE("perft.txt line " + std::to_string(c.line) + ": " + c.variant + " " + c.fen);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr) << "unknown variant " << c.variant;
-    const std::string before = vp.pos.write_fen();
-    EXPECT_EQ(perft(vp.pos, c.depth), c.nodes) << "depth " << c.depth;
+    const std::string before = vp.pos().write_fen();
+    EXPECT_EQ(perft(vp.pos(), c.depth), c.nodes) << "depth " << c.depth;
     // Taking every move back must restore the position exactly.
-    EXPECT_EQ(vp.pos.write_fen(), before);
+    EXPECT_EQ(vp.pos().write_fen(), before);
   }
 }
 
 TEST(Perft, SplitSumsToTotalInListOrder) {
   VariantPosition vp("chess", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  const auto split = perft_split(vp.pos, 2);
-  HeapMoveList legal(vp.pos);
+  const auto split = perft_split(vp.pos(), 2);
+  HeapMoveList legal(vp.pos());
   ASSERT_EQ(split.size(), legal.size());
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < split.size(); ++i) {
@@ -72,21 +74,21 @@ TEST(Perft, SplitSumsToTotalInListOrder) {
     sum += split[i].nodes;
   }
   EXPECT_EQ(sum, 2039u);
-  EXPECT_TRUE(perft_split(vp.pos, 0).empty());
-  EXPECT_EQ(perft(vp.pos, 0), 1u);
+  EXPECT_TRUE(perft_split(vp.pos(), 0).empty());
+  EXPECT_EQ(perft(vp.pos(), 0), 1u);
 
   // A finished game has no leaves at any depth, and a huge depth costs
   // nothing up front.
   VariantPosition mated("chess", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
-  EXPECT_EQ(perft(mated.pos, 2000000000), 0u);
-  EXPECT_TRUE(perft_split(mated.pos, 2000000000).empty());
+  EXPECT_EQ(perft(mated.pos(), 2000000000), 0u);
+  EXPECT_TRUE(perft_split(mated.pos(), 2000000000).empty());
 }
 
 // The Janggi start is symmetric about the e-file: a move and its mirror
 // image must head subtrees of the same size.
 TEST(Perft, JanggiStartSplitIsMirrorSymmetric) {
   VariantPosition vp("janggi", "startpos");
-  const auto split = perft_split(vp.pos, 3);
+  const auto split = perft_split(vp.pos(), 3);
   auto mirror = [](Square s) { return square_at(8 - square_file(s), square_rank(s)); };
   for (const auto& entry : split) {
     const Move m = entry.move;

@@ -24,10 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Corvantis::Testing::ChildEngine;
 
-const Variant& janggi() {
-  init_engine_tables_for_tests();
-  return *variant_catalogue.find("janggi");
-}
+const Variant& janggi() { return *Corvantis::Testing::find_variant("janggi"); }
 
 bool load_bytes(const std::string& bytes, const std::string& name = "net.nnue") {
   std::istringstream in(bytes);
