@@ -16,6 +16,7 @@
 #include "frontend/test_engine.h"
 #include "frontend/uci_commands.h"
 #include "position/notation.h"
+#include "position/test_dialect.h"
 #include "rules/variant.h"
 #include "search/thread_pool.h"
 
@@ -43,8 +44,8 @@ class CapturedOutput {
 class XBoardDialect : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Testing::start_engine_with_options(); }
-  void SetUp() override { active_dialect.store(DIALECT_XBOARD); }
-  void TearDown() override { active_dialect.store(DIALECT_UCI); }
+
+  Testing::ScopedDialect dialect{DIALECT_XBOARD};
 };
 
 // A position of a variant ("startpos": its start position).
@@ -92,16 +93,12 @@ TEST_F(Highlight, MarksTargetsCapturesAndPromotions) {
 class TimeControl : public XBoardDialect {
  protected:
   void SetUp() override {
-    XBoardDialect::SetUp();
     // No command below starts a search: the engine never plays the side to move.
     set_start_position(game.position, game.states);
     session = std::make_unique<XBoardSession>(game);
     run("variant janggi");
   }
-  void TearDown() override {
-    session.reset();
-    XBoardDialect::TearDown();
-  }
+  void TearDown() override { session.reset(); }
 
   void run(const std::string& line) {
     CapturedOutput out;
@@ -190,7 +187,6 @@ TEST_F(TimeControl, ClocksFollowTheEngineSide) {
 class Partner : public XBoardDialect {
  protected:
   void SetUp() override {
-    XBoardDialect::SetUp();
     partner_link.partnerIsEngine.store(false);
     partner_link.requestedMove.store(NO_MOVE);
     partner_link.reset();
@@ -201,7 +197,6 @@ class Partner : public XBoardDialect {
     partner_link.partnerIsEngine.store(false);
     partner_link.requestedMove.store(NO_MOVE);
     partner_link.reset();
-    XBoardDialect::TearDown();
   }
 };
 

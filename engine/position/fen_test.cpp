@@ -10,6 +10,7 @@
 #include "position/notation.h"
 #include "position/piece_square_table.h"
 #include "position/piece_values.h"
+#include "position/test_dialect.h"
 #include "position/test_position.h"
 #include "rules/variant.h"
 
@@ -194,16 +195,15 @@ TEST(Fen, EnPassantSquaresSurviveEveryDialect) {
   const Bitboard ep = f.st().enPassantSquares;
   ASSERT_EQ(ep, square_bb(square_at(0, 3)));
   const HashKey key = f.st().positionHash;
-  const ProtocolDialect saved = active_dialect.load();
+  Testing::ScopedDialect dialect(DIALECT_UCI);
   for (ProtocolDialect d : {DIALECT_UCI, DIALECT_USI, DIALECT_UCCI, DIALECT_UCI_CYCLONE, DIALECT_XBOARD}) {
     SCOPED_TRACE(int(d));
-    active_dialect = d;
+    dialect.set(d);
     const std::string fen = f.pos().write_fen();
     f.set(fen);
     EXPECT_EQ(f.st().enPassantSquares, ep) << fen;
     EXPECT_EQ(f.st().positionHash, key) << fen;
   }
-  active_dialect = saved;
 }
 
 TEST(Fen, MalformedTextNeverCrashes) {
@@ -296,12 +296,10 @@ TEST(PrintBoard, JanggiDiagramAndKey) {
     f.pos().print_board(os);
     return os.str();
   };
-  const ProtocolDialect saved = active_dialect.load();
-  active_dialect = DIALECT_XBOARD;
+  Testing::ScopedDialect dialect(DIALECT_XBOARD);
   const std::string xboard = text();
-  active_dialect = DIALECT_UCI;
+  dialect.set(DIALECT_UCI);
   const std::string uci = text();
-  active_dialect = saved;
   EXPECT_NE(xboard.find("| R | N | B | A |   | A | B | N | R |0 *"), std::string::npos) << xboard;
   EXPECT_NE(xboard.find("| r | n | b | a |   | a | b | n | r |9  "), std::string::npos);
   EXPECT_NE(uci.find("| R | N | B | A |   | A | B | N | R |1 *"), std::string::npos) << uci;

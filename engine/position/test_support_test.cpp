@@ -1,14 +1,29 @@
-// The test helpers themselves: a position refuses to be used once another
-// variant's tables have been switched in.
+// The test helpers themselves: a scoped dialect comes back after a failed
+// assertion, and a position refuses to be used once another variant's
+// tables have been switched in.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "position/test_dialect.h"
 #include "position/test_position.h"
 
 namespace Corvantis {
 namespace {
 
+using Testing::ScopedDialect;
 using Testing::VariantPosition;
+
+TEST(ScopedDialect, RestoresTheDialectFoundAlsoAfterAFatalFailure) {
+  ScopedDialect outer(DIALECT_USI);
+  EXPECT_FATAL_FAILURE(
+      {
+        ScopedDialect inner(DIALECT_XBOARD);
+        inner.set(DIALECT_UCCI);
+        FAIL() << "leaves the scope early";
+      },
+      "leaves the scope early");
+  EXPECT_EQ(active_dialect.load(), DIALECT_USI);
+}
 
 TEST(VariantPosition, IsRefusedOnceAnotherVariantsTablesAreLive) {
   VariantPosition chess("chess", "startpos");
