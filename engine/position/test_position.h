@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <optional>
 #include <source_location>
 #include <string>
 
