@@ -9,6 +9,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::EvalPosition;
+
 // Registered scaling functions, found by the family-1 material key.
 TEST(Endgame, RegisteredScalingFunctions) {
   struct Case {
@@ -30,27 +32,27 @@ TEST(Endgame, RegisteredScalingFunctions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     EvalPosition p("chess", c.fen);
-    const EndgameBase<ScaleFactor>* f = endgameCatalogue.find_scale(p.pos.family_material_key(FAMILY_CHESS));
+    const EndgameBase<ScaleFactor>* f = endgameCatalogue.find_scale(p.pos().family_material_key(FAMILY_CHESS));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->attacker, WHITE);
-    EXPECT_EQ(int((*f)(p.pos)), c.expected);
+    EXPECT_EQ(int((*f)(p.pos())), c.expected);
   }
 }
 
 TEST(Endgame, BuiltinScalingFunctions) {
   // Rook's pawns in front of the lone king.
   EvalPosition apart("chess", "8/1k6/8/8/8/8/P6P/4K3 w - - 0 1");
-  EXPECT_EQ((*builtin_pawns_lone_king(WHITE))(apart.pos), SCALE_FACTOR_NONE);
+  EXPECT_EQ((*builtin_pawns_lone_king(WHITE))(apart.pos()), SCALE_FACTOR_NONE);
   EvalPosition together("chess", "8/1k6/8/8/8/P7/P7/4K3 w - - 0 1");
-  EXPECT_EQ((*builtin_pawns_lone_king(WHITE))(together.pos), SCALE_FACTOR_DRAW);
+  EXPECT_EQ((*builtin_pawns_lone_king(WHITE))(together.pos()), SCALE_FACTOR_DRAW);
   // One pawn each never answers, so the default factor applies.
   EvalPosition pawns("chess", "8/4k3/4p3/8/8/4P3/4K3/8 w - - 0 1");
-  EXPECT_EQ((*builtin_pawn_pawn(WHITE))(pawns.pos), SCALE_FACTOR_NONE);
+  EXPECT_EQ((*builtin_pawn_pawn(WHITE))(pawns.pos()), SCALE_FACTOR_NONE);
   // A rook's pawn with the wrong bishop and the king in the corner.
   EvalPosition wrongBishop("chess", "k7/8/8/8/8/P7/8/2B1K3 w - - 0 1");
-  EXPECT_EQ((*builtin_bishop_pawns(WHITE))(wrongBishop.pos), SCALE_FACTOR_DRAW);
+  EXPECT_EQ((*builtin_bishop_pawns(WHITE))(wrongBishop.pos()), SCALE_FACTOR_DRAW);
   EvalPosition rightBishop("chess", "k7/8/8/8/8/P7/8/1B2K3 w - - 0 1");
-  EXPECT_EQ((*builtin_bishop_pawns(WHITE))(rightBishop.pos), SCALE_FACTOR_NONE);
+  EXPECT_EQ((*builtin_bishop_pawns(WHITE))(rightBishop.pos()), SCALE_FACTOR_NONE);
 }
 
 // The lone-king bonus is given exactly when the attacker can force mate.
@@ -76,7 +78,7 @@ TEST(Endgame, LoneKingMatingMaterial) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     EvalPosition p("pellu", c.fen);
-    Value v = (*builtin_lone_king(FAMILY_CHESS, WHITE))(p.pos);
+    Value v = (*builtin_lone_king(FAMILY_CHESS, WHITE))(p.pos());
     EXPECT_GT(v, 0);
     EXPECT_EQ(v >= KNOWN_WIN_VALUE, c.bonus);
   }
@@ -115,22 +117,22 @@ TEST(Endgame, VariantFamilyFunctions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     EvalPosition p("pellu", c.fen);
-    const EndgameBase<Value>* f = endgameCatalogue.find_value(p.pos.family_material_key(c.family));
+    const EndgameBase<Value>* f = endgameCatalogue.find_value(p.pos().family_material_key(c.family));
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ((*f)(p.pos), c.expected);
+    EXPECT_EQ((*f)(p.pos()), c.expected);
   }
 }
 
 TEST(Endgame, SameCodeInTwoFamiliesIsTwoFunctions) {
   EvalPosition p("pellu", "8/8/8/3m4/8/8/8/1B2M3 w - - 0 1");
-  const EndgameBase<Value>* atomic = endgameCatalogue.find_value(p.pos.family_material_key(FAMILY_ATOMIC));
-  const EndgameBase<Value>* commoner = endgameCatalogue.find_value(p.pos.family_material_key(FAMILY_COMMONER));
+  const EndgameBase<Value>* atomic = endgameCatalogue.find_value(p.pos().family_material_key(FAMILY_ATOMIC));
+  const EndgameBase<Value>* commoner = endgameCatalogue.find_value(p.pos().family_material_key(FAMILY_COMMONER));
   ASSERT_NE(atomic, nullptr);
   ASSERT_NE(commoner, nullptr);
   EXPECT_NE(atomic, commoner);
-  EXPECT_EQ((*atomic)(p.pos), 0);
-  EXPECT_NE((*commoner)(p.pos), 0);
-  EXPECT_EQ(endgameCatalogue.find_value(p.pos.family_material_key(FAMILY_NONE)), nullptr);
+  EXPECT_EQ((*atomic)(p.pos()), 0);
+  EXPECT_NE((*commoner)(p.pos()), 0);
+  EXPECT_EQ(endgameCatalogue.find_value(p.pos().family_material_key(FAMILY_NONE)), nullptr);
 }
 
 }  // namespace

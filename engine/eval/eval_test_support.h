@@ -1,10 +1,9 @@
-// Test helper: positions of built-in variants with the evaluation tables
-// (piece catalogue, attack tables, piece-square tables, endgames) switched to
-// the position's variant, and fresh evaluation caches per use.
+// Test support: the evaluation brought up for tests (the endgame catalogues,
+// and the piece-square tables switched with each variant), and positions
+// evaluated with fresh caches.
 #pragma once
 
-#include <deque>
-#include <memory>
+#include <source_location>
 #include <string>
 
 #include "eval/endgame.h"
@@ -12,50 +11,52 @@
 #include "eval/psqt.h"
 #include "position/test_position.h"
 
-namespace Corvantis {
+namespace Corvantis::Testing {
 
-inline void prepare_eval_tables(const Variant* v) {
-  init_engine_tables_for_tests();
-  static bool endgames = false;
-  if (!endgames) {
-    register_endgames();
-    endgames = true;
-  }
-  if (!v) return;
-  PieceCatalogue::build(v);
+// The evaluation layer's switch: the piece catalogue, the attack tables and
+// the piece-square tables for v.
+inline void switch_eval_tables(const std::string&, const Variant& v) {
+  PieceCatalogue::build(&v);
   init_piece_attacks();
-  init_piece_square_tables(*v);
+  init_piece_square_tables(v);
 }
 
-// A position read from FEN ("startpos" for the variant's start) under a
-// variant, which may be a modified copy of a built-in one.
-struct EvalPosition {
-  EvalPosition(const Variant* v, const std::string& fen) : variant(v) {
-    prepare_eval_tables(v);
-    if (v) pos.read_fen(v, fen == "startpos" ? v->startFen : fen, v->chess960, &states.emplace_back(), nullptr);
-  }
-  EvalPosition(const std::string& name, const std::string& fen)
-      : EvalPosition((init_engine_tables_for_tests(), variant_catalogue.find(name)), fen) {}
-  EvalPosition(const EvalPosition&) = delete;
-  EvalPosition& operator=(const EvalPosition&) = delete;
+// Once per test program: the engine tables and the endgame catalogues; from
+// then on variant switches build the evaluation's tables too.
+inline void start_evaluation() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  init_engine_tables();
+  register_endgames();
+  install_table_switch(switch_eval_tables);
+}
+
+// A position (see VariantPosition) of a named variant or of a variant the
+// test holds, which may be a modified copy of a built-in one.
+class EvalPosition : public VariantPosition {
+ public:
+  EvalPosition(const std::string& name, const std::string& fen,
+               std::source_location where = std::source_location::current())
+      : VariantPosition((start_evaluation(), name), fen, where) {}
+  EvalPosition(const Variant* v, const std::string& fen, std::source_location where = std::source_location::current())
+      : VariantPosition((start_evaluation(), v), fen, where) {}
 
   // Evaluation with caches of its own, so no earlier test leaves entries.
-  Value evaluate() {
+  Value evaluate(std::source_location where = std::source_location::current()) const {
     EvalCaches caches;
     EvalContext ctx{&caches, nullptr};
-    return evaluate_position(pos, ctx);
+    return evaluate_position(pos(where), ctx);
   }
-  Value classical() {
+  Value classical(std::source_location where = std::source_location::current()) const {
     EvalCaches caches;
     EvalContext ctx{&caches, nullptr};
-    return classical_value(pos, ctx);
+    return classical_value(pos(where), ctx);
   }
   // From White's side.
-  Value white_evaluate() { return pos.activeColor == WHITE ? evaluate() : -evaluate(); }
-
-  const Variant* variant;
-  Position pos;
-  std::deque<PlyState> states;
+  Value white_evaluate(std::source_location where = std::source_location::current()) const {
+    return pos(where).activeColor == WHITE ? evaluate(where) : -evaluate(where);
+  }
 };
 
-}  // namespace Corvantis
+}  // namespace Corvantis::Testing

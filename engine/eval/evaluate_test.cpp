@@ -15,22 +15,24 @@
 namespace Corvantis {
 namespace {
 
+using Testing::EvalPosition;
+
 TEST(Evaluate, EveryStartPositionEvaluatesWithinTheLimit) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE(name);
     EvalPosition p(name, "startpos");
     ASSERT_NE(p.variant, nullptr);
     Value v = p.evaluate();
     EXPECT_LE(std::abs(v), EVAL_LIMIT);
-    EXPECT_FALSE(trace_evaluation(p.pos).empty());
+    EXPECT_FALSE(trace_evaluation(p.pos()).empty());
   }
 }
 
 // Positions of random legal games of every variant evaluate and trace
 // without fault (drops, walls, promotions, captures to hand included).
 TEST(Evaluate, RandomGamesOfEveryVariantEvaluate) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE(name);
     EvalPosition p(name, "startpos");
@@ -39,16 +41,16 @@ TEST(Evaluate, RandomGamesOfEveryVariantEvaluate) {
     EvalContext ctx{&caches, nullptr};
     std::uint64_t seed = 0x2545F4914F6CDD1DULL;
     for (int ply = 0; ply < 60; ++ply) {
-      EXPECT_LE(std::abs(evaluate_position(p.pos, ctx)), EVAL_LIMIT);
+      EXPECT_LE(std::abs(evaluate_position(p.pos(), ctx)), EVAL_LIMIT);
       if (ply % 10 == 9) {
-        EXPECT_FALSE(trace_evaluation(p.pos).empty());
+        EXPECT_FALSE(trace_evaluation(p.pos()).empty());
       }
-      HeapMoveList moves(p.pos);
+      HeapMoveList moves(p.pos());
       if (moves.empty()) break;
       seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
       Move m = moves.begin()[seed % moves.size()].move;
-      bool check = p.pos.checks_opponent(m);
-      p.pos.apply_move(m, p.states.emplace_back(), check);
+      bool check = p.pos().checks_opponent(m);
+      p.pos().apply_move(m, p.states.emplace_back(), check);
     }
   }
 }
@@ -76,7 +78,7 @@ TEST(Evaluate, ColourFlippedPositionScoresTheNegation) {
     EvalPosition a(c.variant, c.fen);
     EvalPosition b(c.variant, c.fen);
     ASSERT_NE(a.variant, nullptr);
-    b.pos.flip_sides(FenRules::active());
+    b.pos().flip_sides(FenRules::active());
     EXPECT_EQ(a.white_evaluate(), -b.white_evaluate());
   }
 }
@@ -119,7 +121,7 @@ TEST(Material, PhaseImbalanceAndDefaultScales) {
   clear_material_cache(*cache);
   {
     EvalPosition p("chess", "startpos");
-    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    const MaterialCacheEntry* e = probe_material(p.pos(), *cache);
     EXPECT_EQ(e->phase, 128);
     EXPECT_FALSE(e->has_value_endgame());
     EXPECT_EQ(e->defaultScale[WHITE], 64);
@@ -127,18 +129,18 @@ TEST(Material, PhaseImbalanceAndDefaultScales) {
   {
     // Queen and rook each: npm 7628 lies between the endgame and middlegame limits.
     EvalPosition p("chess", "3qk2r/8/8/8/8/8/8/3QK2R w - - 0 1");
-    EXPECT_EQ(probe_material(p.pos, *cache)->phase, (7628 - 3915) * 128 / 11343);
+    EXPECT_EQ(probe_material(p.pos(), *cache)->phase, (7628 - 3915) * 128 / 11343);
   }
   {
     EvalPosition p("chess", "8/8/8/8/8/2K5/7R/k7 w - - 0 1");
-    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    const MaterialCacheEntry* e = probe_material(p.pos(), *cache);
     EXPECT_EQ(e->phase, 0);
     EXPECT_TRUE(e->has_value_endgame());
     EXPECT_EQ(e->imbalance, 0);
   }
   {
     EvalPosition p("chess", "8/8/8/4k3/8/8/8/2B1K3 w - - 0 1");
-    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    const MaterialCacheEntry* e = probe_material(p.pos(), *cache);
     EXPECT_FALSE(e->has_value_endgame());
     EXPECT_EQ(e->defaultScale[WHITE], 0);
     EXPECT_EQ(e->defaultScale[BLACK], 0);
@@ -146,7 +148,7 @@ TEST(Material, PhaseImbalanceAndDefaultScales) {
   {
     // A registered scaling function completes the entry without imbalance.
     EvalPosition p("chess", "k7/2b5/8/P7/8/8/8/R3K3 w - - 0 1");
-    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    const MaterialCacheEntry* e = probe_material(p.pos(), *cache);
     EXPECT_NE(e->scaleEndgames[WHITE], nullptr);
     EXPECT_EQ(e->scaleEndgames[BLACK], nullptr);
     EXPECT_EQ(e->imbalance, 0);
@@ -154,7 +156,7 @@ TEST(Material, PhaseImbalanceAndDefaultScales) {
   {
     // A piece in hand: no endgame family, unscaled defaults.
     EvalPosition p("crazyhouse", "8/8/8/4k3/8/8/8/2B1K3[N] w - - 0 1");
-    const MaterialCacheEntry* e = probe_material(p.pos, *cache);
+    const MaterialCacheEntry* e = probe_material(p.pos(), *cache);
     EXPECT_FALSE(e->has_value_endgame());
     EXPECT_EQ(e->defaultScale[WHITE], 64);
     EXPECT_EQ(e->defaultScale[BLACK], 64);
@@ -164,8 +166,7 @@ TEST(Material, PhaseImbalanceAndDefaultScales) {
 // Janggi's count term under a 100-move rule at r50 = 0: Black wins the count
 // unless White leads by two points; the term is 32000 / 2000 = 16.
 TEST(Evaluate, JanggiPointCountTerm) {
-  init_engine_tables_for_tests();
-  Variant janggi = *variant_catalogue.find("janggi");
+  Variant janggi = *Testing::find_variant("janggi");
   janggi.nMoveRule = 100;
   janggi.materialCounting = MATERIAL_COUNTING_JANGGI;
   struct Case {
@@ -189,13 +190,12 @@ TEST(Evaluate, JanggiPointCountTerm) {
 }
 
 TEST(Evaluate, NMoveCounterDampsTowardsTheCountResult) {
-  init_engine_tables_for_tests();
-  Variant janggi = *variant_catalogue.find("janggi");
+  Variant janggi = *Testing::find_variant("janggi");
   janggi.nMoveRule = 100;
   janggi.materialCounting = MATERIAL_COUNTING_JANGGI;
   // At r50 = 2n the damped value is 0 and the count term is -32000 / 10.
   EvalPosition p(&janggi, "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 200 1");
-  ASSERT_EQ(p.pos.rule50_count(), 200);
+  ASSERT_EQ(p.pos().rule50_count(), 200);
   EXPECT_EQ(p.evaluate(), -3200);
 }
 
@@ -213,14 +213,13 @@ TEST(Evaluate, NMoveCounterPastTheLimitDampsToZero) {
 TEST(Evaluate, FinishedCountsStayFinite) {
   EvalPosition p("3check", "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 +0+0");
   ASSERT_NE(p.variant, nullptr);
-  p.pos.currentState->checksLeft[WHITE] = 0;
+  p.pos().currentState->checksLeft[WHITE] = 0;
   EXPECT_LE(std::abs(p.evaluate()), EVAL_LIMIT);
-  p.pos.currentState->checksLeft[BLACK] = 0;
+  p.pos().currentState->checksLeft[BLACK] = 0;
   EXPECT_LE(std::abs(p.evaluate()), EVAL_LIMIT);
 
   // Four in a row on the second rank under a connect-four rule.
-  init_engine_tables_for_tests();
-  Variant connect = *variant_catalogue.find("chess");
+  Variant connect = *Testing::find_variant("chess");
   connect.connectN = 4;
   connect.connectHorizontal = connect.connectVertical = connect.connectDiagonal = true;
   connect.connectPieceTypes = piece_set(PAWN);
@@ -238,21 +237,21 @@ TEST(EvalCaches, ChangingTheVariantClearsTheCaches) {
     EvalCaches shared;
     EvalContext ctx{&shared, nullptr};
     EvalPosition a(first, fen);
-    evaluate_position(a.pos, ctx);
+    evaluate_position(a.pos(), ctx);
     EvalPosition b(second, fen);
     ASSERT_NE(b.variant, nullptr);
-    EXPECT_EQ(evaluate_position(b.pos, ctx), b.evaluate());
+    EXPECT_EQ(evaluate_position(b.pos(), ctx), b.evaluate());
   }
 
   EvalCaches caches;
   EvalPosition chess("chess", "startpos");
-  EvalPosition other("3check", "startpos");
+  const Variant* other = Testing::find_variant("3check");
   caches.prepare(chess.variant);
-  MaterialCacheEntry* e = probe_material(chess.pos, caches.material());
+  MaterialCacheEntry* e = probe_material(chess.pos(), caches.material());
   ASSERT_NE(e->key, 0u);
   caches.prepare(chess.variant);
   EXPECT_NE(e->key, 0u);
-  caches.prepare(other.variant);
+  caches.prepare(other);
   EXPECT_EQ(e->key, 0u);
 }
 
@@ -272,9 +271,9 @@ TEST(EvalCaches, JanggiKingCoverDependsOnThePositionAlone) {
     EvalCaches shared, fresh;
     EvalContext sharedCtx{&shared, nullptr}, freshCtx{&fresh, nullptr};
     EvalPosition a("janggi", first);
-    king_safety(a.pos, sharedCtx);
+    king_safety(a.pos(), sharedCtx);
     EvalPosition b("janggi", second);
-    EXPECT_EQ(king_safety(b.pos, sharedCtx), king_safety(b.pos, freshCtx));
+    EXPECT_EQ(king_safety(b.pos(), sharedCtx), king_safety(b.pos(), freshCtx));
   }
 }
 
@@ -290,7 +289,7 @@ Score traced_row(const Position& pos, int row, Color c) {
 TEST(VariantTerms, FlagRaceAndCheckCount) {
   // The king already stands in the hill.
   EvalPosition hill("kingofthehill", "4k3/8/8/8/4K3/8/8/8 w - - 0 1");
-  EXPECT_EQ(traced_row(hill.pos, Trace::TERM_VARIANT, WHITE), make_score(4000, 4000));
+  EXPECT_EQ(traced_row(hill.pos(), Trace::TERM_VARIANT, WHITE), make_score(4000, 4000));
 
   // Remaining checks r: (3600 / r^2, 1000 / r^2).
   EvalPosition checks("3check", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 +0+0");
@@ -299,12 +298,12 @@ TEST(VariantTerms, FlagRaceAndCheckCount) {
     Score term;
   };
   for (const Case& c : {Case{5, make_score(144, 40)}, Case{1, make_score(3600, 1000)}}) {
-    checks.pos.currentState->checksLeft[WHITE] = c.left;
-    EXPECT_EQ(traced_row(checks.pos, Trace::TERM_VARIANT, WHITE), c.term);
+    checks.pos().currentState->checksLeft[WHITE] = c.left;
+    EXPECT_EQ(traced_row(checks.pos(), Trace::TERM_VARIANT, WHITE), c.term);
   }
   // Chess has none of these rules.
   EvalPosition chess("chess", "startpos");
-  EXPECT_EQ(traced_row(chess.pos, Trace::TERM_VARIANT, WHITE), 0);
+  EXPECT_EQ(traced_row(chess.pos(), Trace::TERM_VARIANT, WHITE), 0);
 }
 
 TEST(Evaluate, ResultIsClampedAndMultipleOfSixteenBeforeHandBonus) {
@@ -323,7 +322,7 @@ TEST(Evaluate, KingDangerOfAHugeHandStaysAPenalty) {
   for (int knights : {5, 15, 20, 25, 60}) {
     const std::string hand = std::string(knights, 'N') + std::string(knights, 'n');
     EvalPosition p("crazyhouse", "rnbq1bnr/pppppppp/8/8/4k3/8/PPPPPPPP/RNBQKBNR[" + hand + "] w - - 0 1");
-    ASSERT_EQ(p.pos.in_hand(BLACK, KNIGHT), knights);
+    ASSERT_EQ(p.pos().in_hand(BLACK, KNIGHT), knights);
     const Value v = p.white_evaluate();
     EXPECT_GT(v, 0) << knights << " knights each";
     EXPECT_LE(std::abs(v), EVAL_LIMIT) << knights << " knights each";

@@ -9,6 +9,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::EvalPosition;
+
 struct PawnProbe {
   PawnProbe() : cache(std::make_unique<PawnCache>()) { clear_pawn_cache(*cache); }
   const PawnCacheEntry& operator()(const Position& pos) { return *probe_pawn_cache(pos, *cache); }
@@ -33,7 +35,7 @@ TEST(Pawns, StructureValuesOfSinglePawns) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
     EvalPosition p(c.variant, c.fen);
     PawnProbe probe;
-    EXPECT_EQ(probe(p.pos).structure_score[WHITE], c.white);
+    EXPECT_EQ(probe(p.pos()).structure_score[WHITE], c.white);
   }
 }
 
@@ -41,9 +43,9 @@ TEST(Pawns, SideOfPawnsOnlyDoublesItsStructure) {
   EvalPosition kingless("chess", "4k3/8/8/8/8/2P5/PP3P2/8 w - - 0 1");
   EvalPosition withKing("chess", "4k3/8/8/8/8/2P5/PP3P2/7K w - - 0 1");
   PawnProbe probe;
-  Score alone = probe(kingless.pos).structure_score[WHITE];
+  Score alone = probe(kingless.pos()).structure_score[WHITE];
   PawnProbe probe2;
-  Score normal = probe2(withKing.pos).structure_score[WHITE];
+  Score normal = probe2(withKing.pos()).structure_score[WHITE];
   EXPECT_NE(normal, 0);
   EXPECT_EQ(alone, 2 * normal);
 }
@@ -51,19 +53,19 @@ TEST(Pawns, SideOfPawnsOnlyDoublesItsStructure) {
 TEST(Pawns, PassersNeedAFreePathToPromotion) {
   PawnProbe probe;
   EvalPosition free("chess", "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1");
-  EXPECT_TRUE(probe(free.pos).passers[WHITE].contains(square_at(3, 4)));
+  EXPECT_TRUE(probe(free.pos()).passers[WHITE].contains(square_at(3, 4)));
   EvalPosition stopped("chess", "4k3/2p5/8/3P4/8/8/8/4K3 w - - 0 1");
-  EXPECT_FALSE(probe(stopped.pos).passers[WHITE].contains(square_at(3, 4)));
+  EXPECT_FALSE(probe(stopped.pos()).passers[WHITE].contains(square_at(3, 4)));
   // Pawns that promote in place on their own rank are never passers.
   EvalPosition sittuyin("sittuyin", "8/8/4k3/8/3P4/8/4K3/8[] w - - 0 1");
   ASSERT_NE(sittuyin.variant, nullptr);
-  EXPECT_FALSE(probe(sittuyin.pos).passers[WHITE]);
+  EXPECT_FALSE(probe(sittuyin.pos()).passers[WHITE]);
 }
 
 TEST(Pawns, SoldiersAreNoPawnsForTheStructure) {
   PawnProbe probe;
   EvalPosition p("janggi", "startpos");
-  const PawnCacheEntry& e = probe(p.pos);
+  const PawnCacheEntry& e = probe(p.pos());
   EXPECT_EQ(e.structure_score[WHITE], 0);
   EXPECT_EQ(e.structure_score[BLACK], 0);
   EXPECT_FALSE(e.passers[WHITE] | e.passers[BLACK] | e.pawn_attack_set[WHITE] | e.attack_reach[BLACK]);

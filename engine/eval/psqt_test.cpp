@@ -9,6 +9,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::EvalPosition;
+
 TEST(Psqt, ValuesOfTheChessDefaults) {
   EvalPosition f("chess", "startpos");
   EXPECT_EQ(psq(make_piece(WHITE, KNIGHT), square_at(0, 0)), make_score(606, 758));

@@ -9,6 +9,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::EvalPosition;
+
 const char* const SEPARATOR = "+------------+-------------+-------------+-------------+\n";
 
 std::string zero_table() {
@@ -35,24 +37,24 @@ TEST(Trace, EndgameFunctionPositionLayout) {
   for (const char* fen : {"8/8/8/8/8/2K5/8/k1B1N3 w - - 0 1", "8/8/8/8/8/2K5/8/k1B1N3 b - - 0 1"}) {
     SCOPED_TRACE(fen);
     EvalPosition p("chess", fen);
-    EXPECT_EQ(trace_evaluation(p.pos), zero_table() + closing);
+    EXPECT_EQ(trace_evaluation(p.pos()), zero_table() + closing);
   }
 }
 
 TEST(Trace, NoValueInCheckOrAfterTheGameEnded) {
   EvalPosition check("chess", "4k3/8/8/8/8/8/8/4K2r w - - 0 1");
-  EXPECT_EQ(trace_evaluation(check.pos), "Final evaluation: none (in check)");
+  EXPECT_EQ(trace_evaluation(check.pos()), "Final evaluation: none (in check)");
 
   EvalPosition done("3check", "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 +0+0");
-  done.pos.currentState->checksLeft[BLACK] = 0;
-  EXPECT_EQ(trace_evaluation(done.pos), "Final evaluation: none (variant end)");
+  done.pos().currentState->checksLeft[BLACK] = 0;
+  EXPECT_EQ(trace_evaluation(done.pos()), "Final evaluation: none (variant end)");
 }
 
 // In chess every term reaches a printed row, so the rows add up to the total,
 // and the closing lines read the signed values in pawns.
 TEST(Trace, RowsAddUpToTheTotal) {
   EvalPosition p("chess", "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R b KQ - 3 9");
-  std::string text = trace_evaluation(p.pos);
+  std::string text = trace_evaluation(p.pos());
   const int rows[] = {Trace::TERM_MATERIAL, Trace::TERM_IMBALANCE, PAWN,  KNIGHT,
                       BISHOP,               ROOK,                  QUEEN, Trace::TERM_MOBILITY,
                       KING,                 Trace::TERM_THREATS,   Trace::TERM_PASSED,

@@ -15,7 +15,7 @@ namespace {
 
 class BenchScriptTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Testing::start_engine(); }
+  static void SetUpTestSuite() { Testing::start_engine_with_options(); }
   void SetUp() override { Testing::use_variant("chess"); }
 
   BenchScript build(const std::string& words) {

@@ -21,13 +21,14 @@
 #include <vector>
 
 #include "eval/nnue/test_network.h"
-#include "frontend/child_engine.h"
 #include "search/thread_pool.h"
 #include "system/identity.h"
+#include "system/test_child_engine.h"
 
 namespace {
 
-using namespace ChildEngine;
+using Engine = Corvantis::Testing::ChildEngine;
+using Corvantis::Testing::lines_beginning;
 
 std::string startup_line() { return Corvantis::engine_identity(); }
 

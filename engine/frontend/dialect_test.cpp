@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/options.h"
+#include "position/test_dialect.h"
 
 namespace Corvantis {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // Restores the dialect after each test: it is process-wide.
 class DialectTest : public ::testing::Test {
  protected:
-  void TearDown() override { active_dialect.store(DIALECT_UCI); }
+  Testing::ScopedDialect dialect{DIALECT_UCI};
 };
 
 TEST_F(DialectTest, ScoresInEveryDialect) {
@@ -32,7 +33,7 @@ TEST_F(DialectTest, ScoresInEveryDialect) {
       {DIALECT_XBOARD, 31753, "15265"},       {DIALECT_UCI, 0, "cp 0"},
   };
   for (const Case& c : cases) {
-    active_dialect.store(c.dialect);
+    dialect.set(c.dialect);
     EXPECT_EQ(format_score(c.value), c.text) << "dialect " << c.dialect << " value " << c.value;
   }
 }
@@ -65,7 +66,7 @@ TEST_F(DialectTest, SquaresOnTenRankAndUsiBoards) {
       {DIALECT_USI, 8, 9, 108, "09a"},       {DIALECT_UCI, 11, 9, 119, "l10"},
   };
   for (const Case& c : cases) {
-    active_dialect.store(c.dialect);
+    dialect.set(c.dialect);
     EXPECT_EQ(format_square(c.maxFile, c.maxRank, c.square), c.text) << "dialect " << c.dialect << " sq " << c.square;
   }
 }
@@ -85,7 +86,7 @@ TEST_F(DialectTest, OptionSpellings) {
       {DIALECT_XBOARD, "Hash", "Hash"},             {DIALECT_UCI_CYCLONE, "Move Overhead", "Move Overhead"},
   };
   for (const Case& c : cases) {
-    active_dialect.store(c.dialect);
+    dialect.set(c.dialect);
     EXPECT_EQ(protocol_option_name(c.name), c.text);
   }
 }
@@ -96,7 +97,7 @@ TEST_F(DialectTest, CanonicalNameFindsTheDialectSpelling) {
   table["Skill Level"].assign_definition(EngineOption::make_spin(20, -20, 20));
   table["UCI_Variant"].assign_definition(EngineOption::make_combo("chess", {"chess"}));
 
-  active_dialect.store(DIALECT_USI);
+  dialect.set(DIALECT_USI);
   for (auto [given, own] : {std::pair{"skill_level", "Skill Level"}, {"USI_HASH", "Hash"}, {"usi_variant", "UCI_Variant"}}) {
     std::string name = given;
     EXPECT_TRUE(canonical_option_name(table, name)) << given;
@@ -106,7 +107,7 @@ TEST_F(DialectTest, CanonicalNameFindsTheDialectSpelling) {
   EXPECT_FALSE(canonical_option_name(table, unknown));
   EXPECT_EQ(unknown, "Contempt");
 
-  active_dialect.store(DIALECT_UCCI);
+  dialect.set(DIALECT_UCCI);
   std::string hash = "hashsize";
   EXPECT_TRUE(canonical_option_name(table, hash));
   EXPECT_EQ(hash, "Hash");

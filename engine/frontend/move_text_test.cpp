@@ -3,41 +3,30 @@
 #include <memory>
 #include <string>
 
-#include "eval/psqt.h"
 #include "frontend/options.h"
-#include "position/hash_keys.h"
+#include "frontend/test_engine.h"
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/position.h"
-#include "rules/attacks.h"
-#include "rules/piece_catalogue.h"
+#include "position/test_dialect.h"
+#include "position/test_position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
 
 namespace Corvantis {
 namespace {
 
-// Move texts need the whole rules model: build it once, as main does.
+// Move texts need the whole rules model: the engine as the program brings it up.
 class MoveText : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    PieceCatalogue::build(nullptr);
-    if (variant_catalogue.size() == 0) variant_catalogue.register_builtin_variants();
-    init_bitboard_tables();
-    init_position_keys();
-  }
-  void TearDown() override { active_dialect.store(DIALECT_UCI); }
+  static void SetUpTestSuite() { Testing::start_engine_with_options(); }
 
   // Sets the position of a variant from FEN (its start position when empty).
   void set(const std::string& variant, const std::string& fen = "") {
-    const Variant* v = variant_catalogue.find(variant);
-    ASSERT_NE(v, nullptr) << variant;
-    PieceCatalogue::build(v);
-    init_piece_attacks();
-    init_piece_square_tables(*v);
-    pos = std::make_unique<Position>();
-    state = std::make_unique<PlyState>();
-    pos->read_fen(v, fen.empty() ? v->startFen : fen, v->chess960, state.get(), nullptr);
+    game.reset();  // the position of the variant before would be stale after the switch
+    game = std::make_unique<Testing::VariantPosition>(variant, fen.empty() ? "startpos" : fen);
+    ASSERT_NE(game->variant, nullptr) << variant;
+    pos = &game->pos();
   }
 
   // Reads a text and writes the move back.
@@ -46,8 +35,9 @@ class MoveText : public ::testing::Test {
     return m == NO_MOVE ? "(no move)" : format_move(*pos, m);
   }
 
-  std::unique_ptr<Position> pos;
-  std::unique_ptr<PlyState> state;
+  std::unique_ptr<Testing::VariantPosition> game;
+  Position* pos = nullptr;
+  Testing::ScopedDialect dialect{DIALECT_UCI};
 };
 
 TEST_F(MoveText, ChessForms) {
@@ -60,7 +50,7 @@ TEST_F(MoveText, ChessForms) {
   EXPECT_EQ(round_trip("e2e4e2e4e2e4e2e4e2e4"), "(no move)");
   EXPECT_EQ(format_move(*pos, NO_MOVE), "(none)");
   EXPECT_EQ(format_move(*pos, NULL_MOVE), "0000");
-  active_dialect.store(DIALECT_USI);
+  dialect.set(DIALECT_USI);
   EXPECT_EQ(format_move(*pos, NO_MOVE), "resign");
 }
 
@@ -112,24 +102,24 @@ TEST_F(MoveText, DropsInEveryDialect) {
   EXPECT_EQ(round_trip("p@e4"), "(no move)");
   EXPECT_EQ(round_trip("P@e8"), "(no move)");
   set("shogi");
-  active_dialect.store(DIALECT_USI);
+  dialect.set(DIALECT_USI);
   EXPECT_EQ(round_trip("7g7f"), "7g7f");
   EXPECT_EQ(round_trip("5i5h"), "5i5h");
   set("shogi", "4k4/9/9/9/9/9/9/9/4K4[P] w - - 0 1");
   EXPECT_EQ(round_trip("P*5e"), "P*5e");
   EXPECT_EQ(round_trip("P@e5"), "(no move)");
-  active_dialect.store(DIALECT_UCI);
+  dialect.set(DIALECT_UCI);
   EXPECT_EQ(round_trip("P@e5"), "P@e5");
 }
 
 TEST_F(MoveText, JanggiSquaresAndPasses) {
   set("janggi");
-  active_dialect.store(DIALECT_XBOARD);
+  dialect.set(DIALECT_XBOARD);
   EXPECT_EQ(round_trip("a3a4"), "a3a4");  // soldier on rank index 3
   // The pass is "@@@@", or the king's square written twice.
   EXPECT_EQ(round_trip("@@@@"), "@@@@");
   EXPECT_EQ(round_trip("e1e1"), "@@@@");
-  active_dialect.store(DIALECT_UCI);
+  dialect.set(DIALECT_UCI);
   EXPECT_EQ(round_trip("a4a5"), "a4a5");
   EXPECT_EQ(round_trip("e2e2"), "e2e2");
   EXPECT_EQ(round_trip("@@@@"), "(no move)");
@@ -146,7 +136,7 @@ TEST_F(MoveText, VariantAnnouncements) {
   EXPECT_EQ(variant_announcement("janggi"),
             "info string variant janggi files 9 ranks 10 pocket 0 template janggi startpos " + janggi->startFen + "\n");
 
-  active_dialect.store(DIALECT_XBOARD);
+  dialect.set(DIALECT_XBOARD);
   const std::string janggiSetup =
       "setup (PH.R.AE..K.C.ph.r.ae..k.c.) 9x10+0_janggi "
       "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR w - - 0 1\n";

@@ -20,14 +20,14 @@ namespace Corvantis::Eval::NNUE {
 namespace {
 
 namespace fs = std::filesystem;
-using Corvantis::Testing::start_engine;
+using Corvantis::Testing::start_engine_with_options;
 
 struct SelectionFixture : ::testing::Test {
   // One folder per test process: the test runner runs these cases in
   // parallel processes, and each one removes its folder when it ends.
   fs::path dir = fs::temp_directory_path() / ("corvantis_nnue_selection_" + std::to_string(::getpid()));
   void SetUp() override {
-    start_engine();
+    start_engine_with_options();
     fs::create_directories(dir);
     std::ofstream(dir / "janggi-a.nnue", std::ios::binary) << Testing::random_network_bytes(10530, 7);
     std::ofstream(dir / "janggi-b.nnue", std::ios::binary) << Testing::random_network_bytes(10530, 8);

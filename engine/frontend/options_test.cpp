@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "position/notation.h"
+#include "position/test_dialect.h"
 
 namespace Corvantis {
 namespace {
@@ -24,11 +25,11 @@ class OptionsTest : public ::testing::Test {
     table["UCI_Variant"].assign_definition(EngineOption::make_combo("chess", {"chess", "janggi", "xiangqi"}, count_run));
     table["SyzygyPath"].assign_definition(EngineOption::make_string("<empty>", count_run));
   }
-  void TearDown() override { active_dialect.store(DIALECT_UCI); }
 
   EngineOption& opt(const char* name) { return *table.find(name); }
 
   OptionTable table;
+  Testing::ScopedDialect dialect{DIALECT_UCI};
 };
 
 TEST_F(OptionsTest, LookupIgnoresLetterCase) {
@@ -104,7 +105,7 @@ TEST(OptionListing, EveryDialectForm) {
   define_options(table);
   ASSERT_EQ(table.size(), 25u);
 
-  active_dialect.store(DIALECT_UCI);
+  Testing::ScopedDialect dialect(DIALECT_UCI);
   const std::string uci = list_options(table);
   EXPECT_EQ(uci.rfind("\noption name Debug Log File type string default ", 0), 0u);
   EXPECT_NE(uci.find("\noption name Skill Level type spin default 20 min -20 max 20\n"), std::string::npos);
@@ -117,18 +118,18 @@ TEST(OptionListing, EveryDialectForm) {
   EXPECT_LT(uci.find("name Threads"), uci.find("name Hash"));
   EXPECT_NE(uci.find("\noption name usemillisec type check default true"), std::string::npos);
 
-  active_dialect.store(DIALECT_USI);
+  dialect.set(DIALECT_USI);
   const std::string usi = list_options(table);
   EXPECT_NE(usi.find("\noption name USI_Hash type spin"), std::string::npos);
   EXPECT_NE(usi.find("\noption name Skill_Level type spin"), std::string::npos);
   EXPECT_NE(usi.find("\noption name USI_Variant type combo"), std::string::npos);
 
-  active_dialect.store(DIALECT_UCCI);
+  dialect.set(DIALECT_UCCI);
   const std::string ucci = list_options(table);
   EXPECT_NE(ucci.find("\noption hashsize type spin default 16 min 1 max 33554432"), std::string::npos);
   EXPECT_NE(ucci.find("\noption Use_NNUE type check default true"), std::string::npos);
 
-  active_dialect.store(DIALECT_XBOARD);
+  dialect.set(DIALECT_XBOARD);
   const std::string xb = list_options(table);
   std::istringstream lines(xb.substr(1));
   std::vector<std::string> features;
@@ -142,17 +143,15 @@ TEST(OptionListing, EveryDialectForm) {
   EXPECT_NE(xb.find("feature option=\"Clear Hash -button\""), std::string::npos);
   EXPECT_NE(xb.find("feature option=\"Syzygy50MoveRule -check 1\""), std::string::npos);
   EXPECT_NE(xb.find("feature option=\"Ponder -check 0\""), std::string::npos);
-  active_dialect.store(DIALECT_UCI);
 }
 
 TEST(OptionListing, ComboValuesPerDialect) {
   OptionTable table;
   table["Style"].assign_definition(EngineOption::make_combo("b", {"a", "b", "c"}));
-  active_dialect.store(DIALECT_UCI);
+  Testing::ScopedDialect dialect(DIALECT_UCI);
   EXPECT_EQ(list_options(table), "\noption name Style type combo default b var a var b var c");
-  active_dialect.store(DIALECT_XBOARD);
+  dialect.set(DIALECT_XBOARD);
   EXPECT_EQ(list_options(table), "\nfeature option=\"Style -combo b /// a /// c\"");
-  active_dialect.store(DIALECT_UCI);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // "readyok" answer to the first "isready", as a controller sees it. The
 // programs are looked for next to the benchmark executable.
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -11,7 +9,11 @@
 #include <chrono>
 #include <string>
 
+#include "system/child_process.h"
+
 namespace {
+
+using Corvantis::ChildProcess;
 
 std::string program_directory() {
   char buf[4096];
@@ -24,39 +26,15 @@ std::string program_directory() {
 // Starts the program, asks "isready" and waits for "readyok"; returns the
 // seconds it took, or a negative number on failure.
 double time_to_ready(const std::string& program) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return -1;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  const char ask[] = "isready\n";
-  bool ok = write(in[1], ask, sizeof ask - 1) == ssize_t(sizeof ask - 1);
-  std::string received;
-  double seconds = -1;
-  while (ok) {
-    pollfd fd{out[0], POLLIN, 0};
-    if (poll(&fd, 1, 30000) <= 0) break;
-    char buf[4096];
-    const ssize_t got = read(out[0], buf, sizeof buf);
-    if (got <= 0) break;
-    received.append(buf, std::size_t(got));
-    if (received.find("readyok\n") != std::string::npos) {
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      break;
-    }
-  }
-  close(in[1]);  // end of input: the engine quits
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
-  return seconds;
+  ChildProcess child;
+  ChildProcess::Launch launch;
+  launch.argv = {program};
+  const auto start = ChildProcess::Clock::now();
+  if (!child.start(launch) || !child.send("isready")) return -1;
+  const bool ready = child.read_line_starting("readyok", start + std::chrono::seconds(30)).has_value();
+  const double seconds = std::chrono::duration<double>(ChildProcess::Clock::now() - start).count();
+  child.stop(std::chrono::seconds(30));  // end of input: the engine quits
+  return ready ? seconds : -1;
 }
 
 void BM_StartUpToReadyok(benchmark::State& state, const char* name) {

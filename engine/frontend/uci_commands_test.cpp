@@ -8,6 +8,7 @@
 #include "frontend/options.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "position/test_dialect.h"
 #include "search/search_limits.h"
 
 namespace Corvantis {
@@ -21,7 +22,6 @@ class GoParsing : public ::testing::Test {
     pos->activeColor = WHITE;
   }
   void TearDown() override {
-    active_dialect.store(DIALECT_UCI);
     if (EngineOption* o = option_table.find("usemillisec")) o->replace_default("true");
   }
 
@@ -33,6 +33,7 @@ class GoParsing : public ::testing::Test {
   std::unique_ptr<Position> pos;
   SearchLimits limits;
   bool ponder = false;
+  Testing::ScopedDialect dialect{DIALECT_UCI};
 };
 
 TEST_F(GoParsing, ClockWordsAndLimits) {
@@ -65,7 +66,7 @@ TEST_F(GoParsing, BansAreCopiedAndStartTimeStamped) {
 }
 
 TEST_F(GoParsing, UsiFirstPlayerIsBlack) {
-  active_dialect.store(DIALECT_USI);
+  dialect.set(DIALECT_USI);
   parse("wtime 1000 btime 2000 winc 1 binc 2");
   EXPECT_EQ(limits.time[BLACK], 1000);
   EXPECT_EQ(limits.time[WHITE], 2000);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/child_engine.h"
+#include "system/test_child_engine.h"
 
 namespace {
 
-using ChildEngine::Engine;
-using ChildEngine::lines_beginning;
+using Engine = Corvantis::Testing::ChildEngine;
+using Corvantis::Testing::lines_beginning;
 
 const std::string JANGGI_START_CLIENT = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR";
 const std::string JANGGI_START_ENGINE = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR";

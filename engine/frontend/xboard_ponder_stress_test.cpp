@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/child_engine.h"
+#include "system/test_child_engine.h"
 
 namespace {
 
-using ChildEngine::Engine;
-using ChildEngine::Processors;
+using Engine = Corvantis::Testing::ChildEngine;
+using Processors = Corvantis::Testing::ChildEngine::Processors;
 
 constexpr int DEFAULT_ROUNDS = 300;
 // "ping" is answered by the command thread at once; a second is plenty even

@@ -16,6 +16,7 @@
 #include "frontend/test_engine.h"
 #include "frontend/uci_commands.h"
 #include "position/notation.h"
+#include "position/test_dialect.h"
 #include "rules/variant.h"
 #include "search/thread_pool.h"
 
@@ -42,17 +43,15 @@ class CapturedOutput {
 
 class XBoardDialect : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Testing::start_engine(); }
-  void SetUp() override { active_dialect.store(DIALECT_XBOARD); }
-  void TearDown() override { active_dialect.store(DIALECT_UCI); }
+  static void SetUpTestSuite() { Testing::start_engine_with_options(); }
+
+  Testing::ScopedDialect dialect{DIALECT_XBOARD};
 };
 
 // A position of a variant ("startpos": its start position).
 std::unique_ptr<Testing::Game> game_of(const std::string& variant, const std::string& fen) {
-  Testing::use_variant(variant);
-  const Variant* v = variant_catalogue.find(variant);
-  if (!v) return nullptr;
-  return std::make_unique<Testing::Game>(fen == "startpos" ? v->startFen : fen);
+  if (!Testing::use_variant(variant)) return nullptr;
+  return std::make_unique<Testing::Game>(fen);
 }
 
 // ---------------------------------------------------------------- highlight
@@ -94,16 +93,12 @@ TEST_F(Highlight, MarksTargetsCapturesAndPromotions) {
 class TimeControl : public XBoardDialect {
  protected:
   void SetUp() override {
-    XBoardDialect::SetUp();
     // No command below starts a search: the engine never plays the side to move.
     set_start_position(game.position, game.states);
     session = std::make_unique<XBoardSession>(game);
     run("variant janggi");
   }
-  void TearDown() override {
-    session.reset();
-    XBoardDialect::TearDown();
-  }
+  void TearDown() override { session.reset(); }
 
   void run(const std::string& line) {
     CapturedOutput out;
@@ -192,7 +187,6 @@ TEST_F(TimeControl, ClocksFollowTheEngineSide) {
 class Partner : public XBoardDialect {
  protected:
   void SetUp() override {
-    XBoardDialect::SetUp();
     partner_link.partnerIsEngine.store(false);
     partner_link.requestedMove.store(NO_MOVE);
     partner_link.reset();
@@ -203,7 +197,6 @@ class Partner : public XBoardDialect {
     partner_link.partnerIsEngine.store(false);
     partner_link.requestedMove.store(NO_MOVE);
     partner_link.reset();
-    XBoardDialect::TearDown();
   }
 };
 

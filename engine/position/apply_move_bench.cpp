@@ -3,11 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "position/movegen.h"
-#include "position/piece_square_table.h"
 #include "position/test_position.h"
 
 namespace Corvantis {
 namespace {
+
+using Testing::VariantPosition;
 
 void apply_retract_bench(benchmark::State& state, const char* variant, const char* fen) {
   VariantPosition vp(variant, fen);
@@ -15,10 +16,7 @@ void apply_retract_bench(benchmark::State& state, const char* variant, const cha
     state.SkipWithError("variant not registered");
     return;
   }
-  fill_placement_table_for_tests();
-  Position& pos = vp.pos;
-  pos.read_fen(vp.variant, fen == std::string("startpos") ? vp.variant->startFen : fen, vp.variant->chess960,
-               &vp.states.back(), nullptr);
+  Position& pos = vp.pos();
   ScoredMove moves[HEAP_LIST_MOVES];
   const ScoredMove* end = generate_legal_moves(pos, moves, moves + HEAP_LIST_MOVES);
   bool checks[HEAP_LIST_MOVES];

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <random>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 namespace Corvantis {
 namespace {
+
+using Testing::VariantPosition;
 
 // The board-side invariants of a position, checked square by square.
 void expect_consistent(const Position& pos, const std::string& where) {
@@ -53,17 +56,14 @@ void expect_consistent(const Position& pos, const std::string& where) {
 }
 
 TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   std::mt19937 rng(20261221);
   ScoredMove moves[HEAP_LIST_MOVES];
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE("variant " + name);
     VariantPosition vp(name, "startpos");
     ASSERT_NE(vp.variant, nullptr);
-    fill_placement_table_for_tests();
-    Position& pos = vp.pos;
-    // Re-read so that placementScore uses the filled table.
-    pos.read_fen(vp.variant, vp.variant->startFen, vp.variant->chess960, &vp.states.back(), nullptr);
+    Position& pos = vp.pos();
     const std::string start = pos.write_fen();
     std::size_t variantPlies = 0;
     expect_consistent(pos, "start " + start);
@@ -110,24 +110,21 @@ TEST(ApplyMove, RandomGamesInEveryVariantStayExact) {
 // A position with its tables built for the variant, and the legal move
 // whose text is given.
 struct Game {
-  Game(const std::string& name, const std::string& fen) : vp(name, fen) {
-    fill_placement_table_for_tests();
-    vp.pos.read_fen(vp.variant, fen == "startpos" ? vp.variant->startFen : fen, vp.variant->chess960,
-                    &vp.states.back(), nullptr);
-  }
+  Game(const std::string& name, const std::string& fen, std::source_location where = std::source_location::current())
+      : vp(name, fen, where) {}
   Move find(Square from, Square to, MoveType type = MOVE_NORMAL) {
-    HeapMoveList legal(vp.pos);
+    HeapMoveList legal(vp.pos());
     for (const ScoredMove& m : legal)
       if (from_square(m.move) == from && to_square(m.move) == to && move_type(m.move) == type) return m.move;
     ADD_FAILURE() << "no such legal move";
     return NO_MOVE;
   }
-  void play(Move m) { vp.pos.apply_move(m, vp.states.emplace_back(), vp.pos.checks_opponent(m)); }
+  void play(Move m) { vp.pos().apply_move(m, vp.states.emplace_back(), vp.pos().checks_opponent(m)); }
   void take_back(Move m) {
-    vp.pos.retract_move(m);
+    vp.pos().retract_move(m);
     vp.states.pop_back();
   }
-  Position& pos() { return vp.pos; }
+  Position& pos(std::source_location where = std::source_location::current()) { return vp.pos(where); }
   VariantPosition vp;
 };
 

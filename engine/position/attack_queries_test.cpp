@@ -13,6 +13,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 Square sq(const char* name) { return square_at(name[0] - 'a', std::atoi(name + 1) - 1); }
 
 TEST(AttackQueries, IrregularAttackers) {
@@ -49,8 +51,8 @@ TEST(AttackQueries, IrregularAttackers) {
     SCOPED_TRACE(c.what);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
-    ASSERT_NE(vp.pos.piece_on(sq(c.attacker)), NO_PIECE);
-    const Bitboard attackers = vp.pos.attackers_of_square(sq(c.target), vp.pos.pieces(), c.by);
+    ASSERT_NE(vp.pos().piece_on(sq(c.attacker)), NO_PIECE);
+    const Bitboard attackers = vp.pos().attackers_of_square(sq(c.target), vp.pos().pieces(), c.by);
     EXPECT_EQ(attackers.contains(sq(c.attacker)), c.attacks);
   }
 }
@@ -60,24 +62,24 @@ TEST(AttackQueries, BlockersAndPinners) {
   // gives check, so both shield the king.
   VariantPosition cannon("janggi", "9/4k4/4p4/4P4/9/9/4C4/9/9/3K5 b - - 0 1");
   ASSERT_NE(cannon.variant, nullptr);
-  EXPECT_TRUE(cannon.pos.currentState->royalBlockers[BLACK].contains(sq("e8")));
-  EXPECT_TRUE(cannon.pos.currentState->royalBlockers[BLACK].contains(sq("e7")));
-  EXPECT_TRUE(cannon.pos.currentState->pinningPieces[WHITE].contains(sq("e4")));
+  EXPECT_TRUE(cannon.pos().currentState->royalBlockers[BLACK].contains(sq("e8")));
+  EXPECT_TRUE(cannon.pos().currentState->royalBlockers[BLACK].contains(sq("e7")));
+  EXPECT_TRUE(cannon.pos().currentState->pinningPieces[WHITE].contains(sq("e4")));
 
   // A horse whose leg is blocked: the leg piece is its blocker.
   VariantPosition horse("janggi", "9/4k4/9/9/9/9/9/9/4P4/4NK3 b - - 0 1");
   ASSERT_NE(horse.variant, nullptr);
   Bitboard pinners;
-  const Bitboard blockers = horse.pos.shielding_pieces_checked(horse.pos.pieces(WHITE), sq("d3"), pinners, WHITE);
+  const Bitboard blockers = horse.pos().shielding_pieces_checked(horse.pos().pieces(WHITE), sq("d3"), pinners, WHITE);
   EXPECT_TRUE(blockers.contains(sq("e2")));
-  EXPECT_FALSE(horse.pos.shielding_pieces_checked(horse.pos.pieces(WHITE), NO_SQUARE, pinners, WHITE));
+  EXPECT_FALSE(horse.pos().shielding_pieces_checked(horse.pos().pieces(WHITE), NO_SQUARE, pinners, WHITE));
   EXPECT_FALSE(pinners);
 
   // Orthodox pins.
   VariantPosition chess("chess", "4k3/8/8/q7/8/8/3B4/4K3 w - - 0 1");
-  EXPECT_EQ(chess.pos.currentState->royalBlockers[WHITE], square_bb(sq("d2")));
-  EXPECT_EQ(chess.pos.currentState->pinningPieces[BLACK], square_bb(sq("a5")));
-  EXPECT_FALSE(chess.pos.currentState->royalBlockers[BLACK]);
+  EXPECT_EQ(chess.pos().currentState->royalBlockers[WHITE], square_bb(sq("d2")));
+  EXPECT_EQ(chess.pos().currentState->pinningPieces[BLACK], square_bb(sq("a5")));
+  EXPECT_FALSE(chess.pos().currentState->royalBlockers[BLACK]);
 }
 
 TEST(CheckInformation, ChasedPieces) {
@@ -99,9 +101,9 @@ TEST(CheckInformation, ChasedPieces) {
     VariantPosition vp("xiangqi", c.fen);
     ASSERT_NE(vp.variant, nullptr);
     const Move m = encode_move(MOVE_NORMAL, sq(c.from), sq(c.to));
-    ASSERT_TRUE(HeapMoveList(vp.pos).contains(m));
-    vp.pos.apply_move(m, vp.states.emplace_back(), vp.pos.checks_opponent(m));
-    EXPECT_EQ(vp.pos.currentState->chasedSquares, c.chased ? square_bb(sq(c.chased)) : Bitboard());
+    ASSERT_TRUE(HeapMoveList(vp.pos()).contains(m));
+    vp.pos().apply_move(m, vp.states.emplace_back(), vp.pos().checks_opponent(m));
+    EXPECT_EQ(vp.pos().currentState->chasedSquares, c.chased ? square_bb(sq(c.chased)) : Bitboard());
   }
 }
 
@@ -109,15 +111,15 @@ TEST(CheckInformation, ShatarCheckAndPseudoRoyals) {
   VariantPosition rook("shatar", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   ASSERT_NE(rook.variant, nullptr);
   const Move check = encode_move(MOVE_NORMAL, sq("a1"), sq("a8"));
-  ASSERT_TRUE(rook.pos.checks_opponent(check));
-  rook.pos.apply_move(check, rook.states.emplace_back(), true);
-  EXPECT_TRUE(rook.pos.currentState->shatarMatingCheck);
+  ASSERT_TRUE(rook.pos().checks_opponent(check));
+  rook.pos().apply_move(check, rook.states.emplace_back(), true);
+  EXPECT_TRUE(rook.pos().currentState->shatarMatingCheck);
 
   VariantPosition spartan("spartan", "startpos");
   ASSERT_NE(spartan.variant, nullptr);
   // Black's two kings are candidates; neither counts as royal while both live.
-  EXPECT_FALSE(spartan.pos.currentState->countedRoyals & spartan.pos.pieces(BLACK));
-  EXPECT_EQ(popcount(spartan.pos.currentState->pseudoRoyalSet & spartan.pos.pieces(BLACK)), 2);
+  EXPECT_FALSE(spartan.pos().currentState->countedRoyals & spartan.pos().pieces(BLACK));
+  EXPECT_EQ(popcount(spartan.pos().currentState->pseudoRoyalSet & spartan.pos().pieces(BLACK)), 2);
 }
 
 }  // namespace

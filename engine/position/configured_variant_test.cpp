@@ -16,12 +16,14 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 // Configured variants join the global catalogue under names of their own, so
 // that positions can be set up on them as on built-in ones.
 class ConfiguredPerft : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    init_engine_tables_for_tests();
+    Testing::init_engine_tables();
     builtinNames() = variant_catalogue.list_names();
     const std::string out = load_text(variant_catalogue, CONFIG);
     EXPECT_EQ(out, "");
@@ -45,7 +47,7 @@ class ConfiguredPerft : public testing::Test {
   static std::uint64_t count(const std::string& variant, const std::string& fen, int depth) {
     VariantPosition vp(variant, fen);
     EXPECT_NE(vp.variant, nullptr) << variant;
-    return vp.variant ? perft(vp.pos, depth) : 0;
+    return vp.variant ? perft(vp.pos(), depth) : 0;
   }
 
   static const char* const CONFIG;
@@ -163,15 +165,16 @@ TEST_F(ConfiguredPerft, HugeMoveCountsStayInsideTheLists) {
     // A list of the usual room with a fence behind it.
     std::vector<ScoredMove> buffer(MAX_LIST_MOVES + 64, ScoredMove{NO_MOVE, 0x5a5a5a5a});
     ScoredMove* const room = buffer.data() + MAX_LIST_MOVES;
-    for (ScoredMove* end : {generate_non_evasions(vp.pos, buffer.data()), generate_quiets(vp.pos, buffer.data()),
-                            generate_captures(vp.pos, buffer.data()), generate_legal_moves(vp.pos, buffer.data())}) {
+    const Position& pos = vp.pos();
+    for (ScoredMove* end : {generate_non_evasions(pos, buffer.data()), generate_quiets(pos, buffer.data()),
+                            generate_captures(pos, buffer.data()), generate_legal_moves(pos, buffer.data())}) {
       EXPECT_LE(end, room) << name;
       for (const ScoredMove* fence = room; fence < buffer.data() + buffer.size(); ++fence)
         ASSERT_EQ(fence->score, 0x5a5a5a5a) << name;
     }
-    EXPECT_EQ(generate_non_evasions(vp.pos, buffer.data()) - buffer.data(), MAX_LIST_MOVES)
+    EXPECT_EQ(generate_non_evasions(vp.pos(), buffer.data()) - buffer.data(), MAX_LIST_MOVES)
         << name << " has more moves than one list holds";
-    const HeapMoveList legal(vp.pos);
+    const HeapMoveList legal(vp.pos());
     EXPECT_LE(legal.size(), std::size_t(HEAP_LIST_MOVES)) << name;
     EXPECT_GT(legal.size(), std::size_t(MAX_LIST_MOVES)) << name;
   }

@@ -2,6 +2,7 @@
 // material-code set-up.
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <sstream>
 #include <string>
 
@@ -9,28 +10,25 @@
 #include "position/notation.h"
 #include "position/piece_square_table.h"
 #include "position/piece_values.h"
+#include "position/test_dialect.h"
 #include "position/test_position.h"
 #include "rules/variant.h"
 
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 constexpr const char* JANGGI_START = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBA1ABNR w - - 0 1";
 
 // A position of a variant, with placement values in the piece-square table.
 struct Fixture {
-  explicit Fixture(const std::string& name, const std::string& fen = "startpos") : vp(name, fen) {
-    if (vp.variant) {
-      fill_placement_table_for_tests();
-      set(fen);
-    }
-  }
-  Position& set(const std::string& fen, bool sfen = false) {
-    return vp.pos.read_fen(vp.variant, fen == "startpos" ? vp.variant->startFen : fen, vp.variant->chess960,
-                           &vp.states.back(), nullptr, FenRules::active(), sfen);
-  }
-  Position& pos() { return vp.pos; }
-  const PlyState& st() { return *vp.pos.state(); }
+  explicit Fixture(const std::string& name, const std::string& fen = "startpos",
+                   std::source_location where = std::source_location::current())
+      : vp(name, fen, where) {}
+  Position& set(const std::string& fen, bool sfen = false) { return vp.set(fen, FenRules::active(), sfen); }
+  Position& pos(std::source_location where = std::source_location::current()) { return vp.pos(where); }
+  const PlyState& st(std::source_location where = std::source_location::current()) { return *vp.pos(where).state(); }
   VariantPosition vp;
 };
 
@@ -62,7 +60,7 @@ void expect_sound(const Position& pos) {
 }
 
 TEST(Fen, StartPositionOfEveryVariantRoundTrips) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE(name);
     Fixture f(name);
@@ -197,16 +195,15 @@ TEST(Fen, EnPassantSquaresSurviveEveryDialect) {
   const Bitboard ep = f.st().enPassantSquares;
   ASSERT_EQ(ep, square_bb(square_at(0, 3)));
   const HashKey key = f.st().positionHash;
-  const ProtocolDialect saved = active_dialect.load();
+  Testing::ScopedDialect dialect(DIALECT_UCI);
   for (ProtocolDialect d : {DIALECT_UCI, DIALECT_USI, DIALECT_UCCI, DIALECT_UCI_CYCLONE, DIALECT_XBOARD}) {
     SCOPED_TRACE(int(d));
-    active_dialect = d;
+    dialect.set(d);
     const std::string fen = f.pos().write_fen();
     f.set(fen);
     EXPECT_EQ(f.st().enPassantSquares, ep) << fen;
     EXPECT_EQ(f.st().positionHash, key) << fen;
   }
-  active_dialect = saved;
 }
 
 TEST(Fen, MalformedTextNeverCrashes) {
@@ -299,12 +296,10 @@ TEST(PrintBoard, JanggiDiagramAndKey) {
     f.pos().print_board(os);
     return os.str();
   };
-  const ProtocolDialect saved = active_dialect.load();
-  active_dialect = DIALECT_XBOARD;
+  Testing::ScopedDialect dialect(DIALECT_XBOARD);
   const std::string xboard = text();
-  active_dialect = DIALECT_UCI;
+  dialect.set(DIALECT_UCI);
   const std::string uci = text();
-  active_dialect = saved;
   EXPECT_NE(xboard.find("| R | N | B | A |   | A | B | N | R |0 *"), std::string::npos) << xboard;
   EXPECT_NE(xboard.find("| r | n | b | a |   | a | b | n | r |9  "), std::string::npos);
   EXPECT_NE(uci.find("| R | N | B | A |   | A | B | N | R |1 *"), std::string::npos) << uci;
@@ -370,7 +365,7 @@ TEST(MaterialCode, StrongSideInUpperCase) {
 }
 
 TEST(HashKeys, CuckooTableHoldsEveryReversibleMove) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   PieceCatalogue::build(nullptr);
   init_piece_attacks();
   init_position_keys();

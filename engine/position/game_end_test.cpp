@@ -15,6 +15,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 Square sq(const char* name) { return square_at(name[0] - 'a', std::atoi(name + 1) - 1); }
 
 // "e2e4" plays a normal move, "@e2" a pass on that square.
@@ -28,8 +30,8 @@ Move parse(const std::string& text) {
 void play(VariantPosition& vp, const std::vector<std::string>& moves) {
   for (const std::string& text : moves) {
     const Move m = parse(text);
-    ASSERT_TRUE(HeapMoveList(vp.pos).contains(m)) << text << " in " << vp.pos.write_fen();
-    vp.pos.apply_move(m, vp.states.emplace_back(), vp.pos.checks_opponent(m));
+    ASSERT_TRUE(HeapMoveList(vp.pos()).contains(m)) << text << " in " << vp.pos().write_fen();
+    vp.pos().apply_move(m, vp.states.emplace_back(), vp.pos().checks_opponent(m));
   }
 }
 
@@ -49,7 +51,7 @@ void expect_result(const EndCase& c, bool automatic) {
   ASSERT_NE(vp.variant, nullptr);
   play(vp, c.moves);
   Value value = VALUE_NONE;
-  const bool ends = automatic ? vp.pos.automatic_result(value, c.ply) : vp.pos.claimable_result(value, c.ply);
+  const bool ends = automatic ? vp.pos().automatic_result(value, c.ply) : vp.pos().claimable_result(value, c.ply);
   EXPECT_EQ(ends, c.ends);
   if (c.ends && ends) {
     EXPECT_EQ(value, c.value);
@@ -125,16 +127,16 @@ TEST(GameEnd, UpcomingRepetition) {
   VariantPosition vp("chess", "startpos");
   play(vp, {"g1f3", "g8f6", "f3g1"});
   // Ng8 would restore the start position three plies back.
-  EXPECT_TRUE(vp.pos.can_reach_repetition(4));
-  EXPECT_FALSE(vp.pos.can_reach_repetition(2));
-  EXPECT_FALSE(vp.pos.repetition_in_history());
+  EXPECT_TRUE(vp.pos().can_reach_repetition(4));
+  EXPECT_FALSE(vp.pos().can_reach_repetition(2));
+  EXPECT_FALSE(vp.pos().repetition_in_history());
   play(vp, {"f6g8"});
-  EXPECT_TRUE(vp.pos.repetition_in_history());
+  EXPECT_TRUE(vp.pos().repetition_in_history());
 
   // Where repetitions are judged by rule the shortcut never applies.
   VariantPosition modern("janggimodern", "startpos");
   play(modern, {"b1c3", "b10c8", "c3b1"});
-  EXPECT_FALSE(modern.pos.can_reach_repetition(10));
+  EXPECT_FALSE(modern.pos().can_reach_repetition(10));
 }
 
 TEST(GameEnd, CountingLimits) {
@@ -155,7 +157,7 @@ TEST(GameEnd, CountingLimits) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
-    EXPECT_EQ(vp.pos.count_rule_limit(c.lone), c.limit);
+    EXPECT_EQ(vp.pos().count_rule_limit(c.lone), c.limit);
   }
 }
 
@@ -176,9 +178,9 @@ TEST(GameEnd, ValuesWithoutLegalMoves) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
-    EXPECT_TRUE(HeapMoveList(vp.pos).empty());
-    EXPECT_EQ(bool(vp.pos.checkers()), c.inCheck);
-    EXPECT_EQ(c.inCheck ? vp.pos.checkmate_result(3) : vp.pos.stalemate_result(3), c.value);
+    EXPECT_TRUE(HeapMoveList(vp.pos()).empty());
+    EXPECT_EQ(bool(vp.pos().checkers()), c.inCheck);
+    EXPECT_EQ(c.inCheck ? vp.pos().checkmate_result(3) : vp.pos().stalemate_result(3), c.value);
   }
 }
 
@@ -188,17 +190,17 @@ TEST(GameEnd, ShogiPawnDropMate) {
   VariantPosition dropped("shogi", "3lkl3/9/4G4/9/9/9/9/9/4K4[P] w - - 0 1");
   ASSERT_NE(dropped.variant, nullptr);
   const Move drop = encode_move(MOVE_DROP, 0, sq("e8"), SHOGI_PAWN, SHOGI_PAWN);
-  ASSERT_TRUE(HeapMoveList(dropped.pos).contains(drop));
-  dropped.pos.apply_move(drop, dropped.states.emplace_back(), dropped.pos.checks_opponent(drop));
-  ASSERT_TRUE(dropped.pos.checkers());
-  EXPECT_TRUE(HeapMoveList(dropped.pos).empty());
-  EXPECT_EQ(dropped.pos.checkmate_result(1), MATE_VALUE - 1);
+  ASSERT_TRUE(HeapMoveList(dropped.pos()).contains(drop));
+  dropped.pos().apply_move(drop, dropped.states.emplace_back(), dropped.pos().checks_opponent(drop));
+  ASSERT_TRUE(dropped.pos().checkers());
+  EXPECT_TRUE(HeapMoveList(dropped.pos()).empty());
+  EXPECT_EQ(dropped.pos().checkmate_result(1), MATE_VALUE - 1);
 
   VariantPosition moved("shogi", "3lkl3/9/3GPG3/9/9/9/9/9/4K4 w - - 0 1");
   play(moved, {"e7e8"});
-  ASSERT_TRUE(moved.pos.checkers());
-  EXPECT_TRUE(HeapMoveList(moved.pos).empty());
-  EXPECT_EQ(moved.pos.checkmate_result(1), 1 - MATE_VALUE);
+  ASSERT_TRUE(moved.pos().checkers());
+  EXPECT_TRUE(HeapMoveList(moved.pos()).empty());
+  EXPECT_EQ(moved.pos().checkmate_result(1), 1 - MATE_VALUE);
 }
 
 }  // namespace

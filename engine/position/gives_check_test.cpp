@@ -16,6 +16,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 // A small fixed-seed generator so that every run walks the same games.
 struct Walk {
   std::uint64_t state;
@@ -51,7 +53,7 @@ TEST_P(RandomGames, PredictedChecksAndCheckInfoMatchTheBoard) {
   const WalkCase c = GetParam();
   VariantPosition vp(c.variant, "startpos");
   ASSERT_NE(vp.variant, nullptr);
-  Position& pos = vp.pos;
+  Position& pos = vp.pos();
   Walk rng{0x9E3779B97F4A7C15ULL ^ std::hash<std::string>{}(c.variant)};
   int checksSeen = 0;
 
@@ -119,8 +121,8 @@ TEST(GivesCheck, PassUncoversNothing) {
   VariantPosition vp("janggi", "9/4k4/9/9/9/4P4/9/9/4K4/4C4 w - - 0 1");
   ASSERT_NE(vp.variant, nullptr);
   const Square e2 = square_at(4, 1), d2 = square_at(3, 1);
-  EXPECT_FALSE(vp.pos.checks_opponent(encode_move(MOVE_SPECIAL, e2, e2)));
-  EXPECT_TRUE(vp.pos.checks_opponent(encode_move(MOVE_NORMAL, e2, d2)));
+  EXPECT_FALSE(vp.pos().checks_opponent(encode_move(MOVE_SPECIAL, e2, e2)));
+  EXPECT_TRUE(vp.pos().checks_opponent(encode_move(MOVE_NORMAL, e2, d2)));
 }
 
 // A sittuyin pawn promoting where it stands leaves only the new piece there.
@@ -129,15 +131,15 @@ TEST(GivesCheck, PromotionInPlaceKeepsTheBoardExact) {
   ASSERT_NE(vp.variant, nullptr);
   const Square e5 = square_at(4, 4);
   const Move promote = encode_move(MOVE_PROMOTION, e5, e5, FERS);
-  ASSERT_TRUE(HeapMoveList(vp.pos).contains(promote));
-  const std::string before = vp.pos.write_fen();
-  vp.pos.apply_move(promote, vp.states.emplace_back(), vp.pos.checks_opponent(promote));
-  EXPECT_FALSE(vp.pos.pieces(PAWN));
-  EXPECT_EQ(vp.pos.pieces(WHITE, FERS), square_bb(e5));
-  EXPECT_EQ(vp.pos.pieces(), vp.pos.pieces(WHITE) | vp.pos.pieces(BLACK));
-  vp.pos.retract_move(promote);
-  EXPECT_EQ(vp.pos.write_fen(), before);
-  EXPECT_EQ(vp.pos.pieces(WHITE, PAWN), square_bb(e5));
+  ASSERT_TRUE(HeapMoveList(vp.pos()).contains(promote));
+  const std::string before = vp.pos().write_fen();
+  vp.pos().apply_move(promote, vp.states.emplace_back(), vp.pos().checks_opponent(promote));
+  EXPECT_FALSE(vp.pos().pieces(PAWN));
+  EXPECT_EQ(vp.pos().pieces(WHITE, FERS), square_bb(e5));
+  EXPECT_EQ(vp.pos().pieces(), vp.pos().pieces(WHITE) | vp.pos().pieces(BLACK));
+  vp.pos().retract_move(promote);
+  EXPECT_EQ(vp.pos().write_fen(), before);
+  EXPECT_EQ(vp.pos().pieces(WHITE, PAWN), square_bb(e5));
 }
 
 }  // namespace

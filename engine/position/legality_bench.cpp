@@ -11,6 +11,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 std::vector<Move> pseudo_legal(const Position& pos) {
   std::vector<ScoredMove> buffer(HEAP_LIST_MOVES);
   ScoredMove* end = pos.checkers() ? generate_evasions(pos, buffer.data(), buffer.data() + buffer.size())
@@ -26,10 +28,11 @@ void rule_bench(benchmark::State& state, const char* variant, const char* fen) {
     state.SkipWithError("variant not registered");
     return;
   }
-  const std::vector<Move> moves = pseudo_legal(vp.pos);
+  const Position& pos = vp.pos();
+  const std::vector<Move> moves = pseudo_legal(pos);
   for (auto _ : state) {
     int n = 0;
-    for (Move m : moves) n += vp.pos.is_legal(m) + vp.pos.checks_opponent(m) + vp.pos.see_at_least(m, 0);
+    for (Move m : moves) n += pos.is_legal(m) + pos.checks_opponent(m) + pos.see_at_least(m, 0);
     benchmark::DoNotOptimize(n);
   }
   state.counters["moves"] = benchmark::Counter(double(moves.size()), benchmark::Counter::kIsIterationInvariantRate);

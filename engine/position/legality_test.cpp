@@ -17,6 +17,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 Square sq(const char* name) { return square_at(name[0] - 'a', std::atoi(name + 1) - 1); }
 Move normal(const char* from, const char* to) { return encode_move(MOVE_NORMAL, sq(from), sq(to)); }
 Move pass_on(const char* s) { return encode_move(MOVE_SPECIAL, sq(s), sq(s)); }
@@ -100,11 +102,11 @@ TEST(Legality, KnownAnswers) {
     SCOPED_TRACE(c.what);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
-    EXPECT_EQ(vp.pos.is_generatable(c.move), c.generatable);
+    EXPECT_EQ(vp.pos().is_generatable(c.move), c.generatable);
     if (c.generatable) {
-      EXPECT_EQ(vp.pos.is_legal(c.move), c.legal);
+      EXPECT_EQ(vp.pos().is_legal(c.move), c.legal);
     }
-    const HeapMoveList legal(vp.pos);
+    const HeapMoveList legal(vp.pos());
     EXPECT_EQ(legal.contains(c.move), c.generatable && c.legal);
   }
 }
@@ -113,15 +115,15 @@ TEST(Legality, KnownAnswers) {
 TEST(Legality, LegalCaptureIsCachedPerState) {
   VariantPosition vp("giveaway", "4k3/8/8/8/8/8/3p4/4K3 w - - 0 1");
   ASSERT_NE(vp.variant, nullptr);
-  EXPECT_EQ(vp.pos.currentState->legalCaptureState, 0);
-  EXPECT_TRUE(vp.pos.has_legal_capture());
-  EXPECT_EQ(vp.pos.currentState->legalCaptureState, 2);
+  EXPECT_EQ(vp.pos().currentState->legalCaptureState, 0);
+  EXPECT_TRUE(vp.pos().has_legal_capture());
+  EXPECT_EQ(vp.pos().currentState->legalCaptureState, 2);
   const Move m = normal("e1", "d2");
   PlyState& st = vp.states.emplace_back();
-  vp.pos.apply_move(m, st, vp.pos.checks_opponent(m));
-  EXPECT_EQ(vp.pos.currentState->legalCaptureState, 0);
-  EXPECT_FALSE(vp.pos.has_legal_capture());
-  EXPECT_EQ(vp.pos.currentState->legalCaptureState, 1);
+  vp.pos().apply_move(m, st, vp.pos().checks_opponent(m));
+  EXPECT_EQ(vp.pos().currentState->legalCaptureState, 0);
+  EXPECT_FALSE(vp.pos().has_legal_capture());
+  EXPECT_EQ(vp.pos().currentState->legalCaptureState, 1);
 }
 
 struct Walk {
@@ -142,7 +144,7 @@ class ForeignMoves : public ::testing::TestWithParam<const char*> {};
 TEST_P(ForeignMoves, ValidityAndLegalityAdmitExactlyTheLegalMoves) {
   VariantPosition vp(GetParam(), "startpos");
   ASSERT_NE(vp.variant, nullptr);
-  Position& pos = vp.pos;
+  Position& pos = vp.pos();
   Walk rng{0xD1B54A32D192ED03ULL};
   std::vector<Move> seen;
   for (int ply = 0; ply < 120; ++ply) {
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, ForeignMoves,
 // board, legal moves are generatable, foreign moves are admitted exactly when
 // legal, and the game-end rules answer without trouble at every ply.
 TEST(EveryBuiltinVariant, RulesAgreeWithTheBoard) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   const std::vector<std::string> names = variant_catalogue.list_names();
   ASSERT_GE(names.size(), 119u);
   int pliesWalked = 0;
@@ -179,7 +181,7 @@ TEST(EveryBuiltinVariant, RulesAgreeWithTheBoard) {
     SCOPED_TRACE(name);
     VariantPosition vp(name, "startpos");
     ASSERT_NE(vp.variant, nullptr);
-    Position& pos = vp.pos;
+    Position& pos = vp.pos();
     Walk rng{0x2545F4914F6CDD1DULL};
     std::vector<Move> seen;
     for (int ply = 0; ply < 40; ++ply) {

@@ -16,6 +16,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 Square sq(const char* name) { return square_at(name[0] - 'a', std::stoi(name + 1) - 1); }
 
 Move normal(const char* from, const char* to) { return encode_move(MOVE_NORMAL, sq(from), sq(to)); }
@@ -60,12 +62,12 @@ TEST(MoveGeneration, CapturesAndQuietsMakeTheNonEvasions) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.fen);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
-    ASSERT_FALSE(vp.pos.checkers());
-    std::vector<Move> split = moves_of(generate_captures, vp.pos);
+    ASSERT_FALSE(vp.pos().checkers());
+    std::vector<Move> split = moves_of(generate_captures, vp.pos());
     split.erase(std::remove_if(split.begin(), split.end(), is_pass_move), split.end());
-    const std::vector<Move> quiets = moves_of(generate_quiets, vp.pos);
+    const std::vector<Move> quiets = moves_of(generate_quiets, vp.pos());
     split.insert(split.end(), quiets.begin(), quiets.end());
-    std::vector<Move> all = moves_of(generate_non_evasions, vp.pos);
+    std::vector<Move> all = moves_of(generate_non_evasions, vp.pos());
     std::sort(split.begin(), split.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(split, all);
@@ -76,7 +78,7 @@ TEST(MoveGeneration, CapturesAndQuietsMakeTheNonEvasions) {
 // quiets together are the non-evasions and the quiet checks are quiets; in
 // check, the evasions keep every legal move of the full list.
 TEST(MoveGeneration, KindsAgreeAlongRandomGames) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
   auto next = [&seed] {
     seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
@@ -89,7 +91,7 @@ TEST(MoveGeneration, KindsAgreeAlongRandomGames) {
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE(name);
     VariantPosition vp(name, "startpos");
-    Position& pos = vp.pos;
+    Position& pos = vp.pos();
     auto legal_of = [&pos](const std::vector<Move>& moves) {
       std::vector<Move> kept;
       for (Move m : moves)
@@ -130,7 +132,7 @@ TEST(MoveGeneration, KindsAgreeAlongRandomGames) {
 
 TEST(MoveGeneration, PromotionsComeHighestTypeFirst) {
   VariantPosition vp("chess", "3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1");
-  const std::vector<Move> moves = moves_of(generate_captures, vp.pos);
+  const std::vector<Move> moves = moves_of(generate_captures, vp.pos());
   const Square e7 = sq("e7"), d8 = sq("d8"), e8 = sq("e8");
   const std::vector<Move> expected = {
       // captures on the 11-diagonal first, then the push
@@ -146,7 +148,7 @@ TEST(MoveGeneration, EvasionTargets) {
   {
     SCOPED_TRACE("a knight check can only be met by taking the knight or moving the king");
     VariantPosition vp("chess", "4k3/8/8/8/8/3n4/2B5/R3K3 w Q - 0 1");
-    const std::vector<Move> moves = moves_of(generate_evasions, vp.pos);
+    const std::vector<Move> moves = moves_of(generate_evasions, vp.pos());
     EXPECT_TRUE(has(moves, normal("c2", "d3")));
     for (Move m : moves) EXPECT_TRUE(from_square(m) == sq("e1") || to_square(m) == sq("d3")) << m;
     for (Move m : moves) EXPECT_NE(move_type(m), MOVE_CASTLING);
@@ -154,27 +156,27 @@ TEST(MoveGeneration, EvasionTargets) {
   {
     SCOPED_TRACE("a rook check can be blocked");
     VariantPosition vp("chess", "4r1k1/8/8/8/R7/8/8/4K3 w - - 0 1");
-    const std::vector<Move> moves = moves_of(generate_evasions, vp.pos);
+    const std::vector<Move> moves = moves_of(generate_evasions, vp.pos());
     EXPECT_TRUE(has(moves, normal("a4", "e4")));
     EXPECT_FALSE(has(moves, normal("a4", "a5")));
   }
   {
     SCOPED_TRACE("double check: king moves only");
     VariantPosition vp("chess", "4k3/8/8/8/8/3n4/8/R3K2r w Q - 0 1");
-    for (Move m : moves_of(generate_evasions, vp.pos)) EXPECT_EQ(from_square(m), sq("e1")) << m;
+    for (Move m : moves_of(generate_evasions, vp.pos())) EXPECT_EQ(from_square(m), sq("e1")) << m;
   }
   {
     SCOPED_TRACE("a Janggi horse check can be blocked on the horse's leg");
     VariantPosition vp("janggi", "9/4k4/9/4p4/9/3R5/9/2n6/4K4/9 w - - 0 1");
-    ASSERT_TRUE(vp.pos.checkers());
-    EXPECT_TRUE(has(moves_of(generate_evasions, vp.pos), normal("d5", "d3")));
-    EXPECT_TRUE(HeapMoveList(vp.pos).contains(normal("d5", "d3")));
+    ASSERT_TRUE(vp.pos().checkers());
+    EXPECT_TRUE(has(moves_of(generate_evasions, vp.pos()), normal("d5", "d3")));
+    EXPECT_TRUE(HeapMoveList(vp.pos()).contains(normal("d5", "d3")));
   }
 }
 
 TEST(MoveGeneration, JanggiPalaceCannonAndKingTargets) {
   VariantPosition vp("janggi", "9/4k4/9/9/9/9/9/9/9/3R5 w - - 0 1");
-  const Position& pos = vp.pos;
+  const Position& pos = vp.pos();
   {
     SCOPED_TRACE("a chariot on a palace corner runs along the diagonal to the far corner");
     const Bitboard t = pos.capture_targets(WHITE, ROOK, sq("d1"));
@@ -193,14 +195,14 @@ TEST(MoveGeneration, JanggiPalaceCannonAndKingTargets) {
   {
     SCOPED_TRACE("a soldier in the enemy palace also steps forward along its diagonal");
     VariantPosition soldier("janggi", "5k3/9/3P5/9/9/9/9/9/9/3K5 w - - 0 1");
-    EXPECT_EQ(soldier.pos.capture_targets(WHITE, SOLDIER, sq("d8")), squares({"c8", "e8", "d9", "e9"}));
+    EXPECT_EQ(soldier.pos().capture_targets(WHITE, SOLDIER, sq("d8")), squares({"c8", "e8", "d9", "e9"}));
   }
   {
     SCOPED_TRACE("a cannon needs a screen that is not a cannon and never takes a cannon");
     VariantPosition cannons("janggi", "4k4/9/9/4c4/9/4C4/9/4C4/9/3K5 w - - 0 1");
-    EXPECT_FALSE(cannons.pos.quiet_targets(WHITE, JANGGI_CANNON, sq("e3")) & file_bb(4));
+    EXPECT_FALSE(cannons.pos().quiet_targets(WHITE, JANGGI_CANNON, sq("e3")) & file_bb(4));
     VariantPosition horse("janggi", "4k4/9/9/4c4/9/4N4/9/4C4/9/3K5 w - - 0 1");
-    const Bitboard t = horse.pos.capture_targets(WHITE, JANGGI_CANNON, sq("e3"));
+    const Bitboard t = horse.pos().capture_targets(WHITE, JANGGI_CANNON, sq("e3"));
     EXPECT_TRUE(t.contains(sq("e6")));
     EXPECT_FALSE(t.contains(sq("e7")));
   }
@@ -208,22 +210,22 @@ TEST(MoveGeneration, JanggiPalaceCannonAndKingTargets) {
 
 TEST(MoveGeneration, XiangqiSoldierCrossesTheRiver) {
   VariantPosition vp("xiangqi", "4k4/9/9/9/2P6/9/4P4/9/9/4K4 w - - 0 1");
-  EXPECT_EQ(vp.pos.quiet_targets(WHITE, SOLDIER, sq("e4")), squares({"e5"}));
-  EXPECT_EQ(vp.pos.quiet_targets(WHITE, SOLDIER, sq("c6")), squares({"b6", "c7", "d6"}));
+  EXPECT_EQ(vp.pos().quiet_targets(WHITE, SOLDIER, sq("e4")), squares({"e5"}));
+  EXPECT_EQ(vp.pos().quiet_targets(WHITE, SOLDIER, sq("c6")), squares({"b6", "c7", "d6"}));
 }
 
 TEST(MoveGeneration, DropRegions) {
   {
     SCOPED_TRACE("crazyhouse pawns are never dropped on the first or last rank");
     VariantPosition vp("crazyhouse", "4k3/8/8/8/8/8/8/4K3[P] w - - 0 1");
-    const Bitboard r = vp.pos.piece_drop_region(WHITE, PAWN);
+    const Bitboard r = vp.pos().piece_drop_region(WHITE, PAWN);
     EXPECT_FALSE(r & (rank_bb(0) | rank_bb(7)));
     EXPECT_TRUE(r.contains(sq("e4")));
   }
   {
     SCOPED_TRACE("no second shogi pawn on a file");
     VariantPosition vp("shogi", "4k4/9/9/9/9/4P4/9/9/4K4[P] w - - 0 1");
-    const Bitboard r = vp.pos.piece_drop_region(WHITE, SHOGI_PAWN);
+    const Bitboard r = vp.pos().piece_drop_region(WHITE, SHOGI_PAWN);
     EXPECT_FALSE(r & file_bb(4));
     EXPECT_TRUE(r.contains(sq("d5")));
   }
@@ -253,7 +255,7 @@ TEST(MoveWriters, GatingAndWallCopies) {
     SCOPED_TRACE("a move from a gate square: the plain move, then one copy per type in hand, ascending");
     VariantPosition vp("seirawan", "startpos");
     ASSERT_NE(vp.variant, nullptr);
-    const std::vector<Move> moves = moves_of(generate_non_evasions, vp.pos);
+    const std::vector<Move> moves = moves_of(generate_non_evasions, vp.pos());
     const auto plain = std::find(moves.begin(), moves.end(), normal("g1", "f3"));
     ASSERT_NE(plain, moves.end());
     ASSERT_GE(moves.end() - plain, 3);
@@ -262,16 +264,16 @@ TEST(MoveWriters, GatingAndWallCopies) {
       EXPECT_EQ(*it - move_piece_type(*it) * 262144 - second_square(*it) * 16777216, *plain);
       EXPECT_EQ(second_square(*it), sq("g1"));
       EXPECT_GT(move_piece_type(*it), last);
-      EXPECT_GT(vp.pos.in_hand(WHITE, move_piece_type(*it)), 0);
+      EXPECT_GT(vp.pos().in_hand(WHITE, move_piece_type(*it)), 0);
       last = move_piece_type(*it);
     }
   }
   {
     SCOPED_TRACE("no piece is gated onto a square the castling rook lands on");
     VariantPosition vp("seirawan", "4k3/8/8/8/8/8/8/5K1R[HE] w FH - 0 1");
-    ASSERT_TRUE(vp.pos.currentState->gateSquares[WHITE].contains(sq("f1")));
+    ASSERT_TRUE(vp.pos().currentState->gateSquares[WHITE].contains(sq("f1")));
     int rookSquareCopies = 0;
-    for (Move m : moves_of(generate_non_evasions, vp.pos)) {
+    for (Move m : moves_of(generate_non_evasions, vp.pos())) {
       if (move_type(m) != MOVE_CASTLING || !move_piece_type(m)) continue;
       EXPECT_NE(second_square(m), sq("f1"));
       rookSquareCopies += second_square(m) == sq("h1");
@@ -302,7 +304,7 @@ TEST(MoveWriters, GatingAndWallCopies) {
     SCOPED_TRACE("the past rule walls the square just left, and writes no plain move");
     VariantPosition vp("snailtrail", "startpos");
     ASSERT_NE(vp.variant, nullptr);
-    const std::vector<Move> moves = moves_of(generate_non_evasions, vp.pos);
+    const std::vector<Move> moves = moves_of(generate_non_evasions, vp.pos());
     EXPECT_EQ(moves.size(), 3u);
     for (Move m : moves) EXPECT_EQ(second_square(m), sq("a1")) << m;
   }
@@ -314,15 +316,15 @@ TEST(MoveGeneration, ListIsCutShortNeverOverrun) {
   ASSERT_NE(vp.variant, nullptr);
   ASSERT_NE(vp.variant->wallingRule, WALLING_NONE);
   std::vector<ScoredMove> buffer(16, ScoredMove{-1, -1});
-  ScoredMove* end = generate_non_evasions(vp.pos, buffer.data(), buffer.data() + 4);
+  ScoredMove* end = generate_non_evasions(vp.pos(), buffer.data(), buffer.data() + 4);
   EXPECT_EQ(end, buffer.data() + 4);
   for (std::size_t i = 4; i < buffer.size(); ++i) EXPECT_EQ(buffer[i].move, -1);
-  EXPECT_GT(moves_of(generate_non_evasions, vp.pos).size(), 4u);
+  EXPECT_GT(moves_of(generate_non_evasions, vp.pos()).size(), 4u);
 }
 
 TEST(MoveGeneration, QuietChecks) {
   VariantPosition vp("chess", "4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
-  const std::vector<Move> moves = moves_of(generate_quiet_checks, vp.pos);
+  const std::vector<Move> moves = moves_of(generate_quiet_checks, vp.pos());
   EXPECT_TRUE(has(moves, normal("a1", "a8")));
   EXPECT_FALSE(has(moves, normal("a1", "a2")));
   EXPECT_FALSE(has(moves, normal("e2", "e3")));
@@ -330,14 +332,14 @@ TEST(MoveGeneration, QuietChecks) {
   // A pawn that screens a diagonal to the king uncovers a check when pushed;
   // one that screens the king's file does not.
   VariantPosition diagonal("chess", "7k/8/8/8/3P4/8/1B6/6K1 w - - 0 1");
-  EXPECT_TRUE(has(moves_of(generate_quiet_checks, diagonal.pos), normal("d4", "d5")));
+  EXPECT_TRUE(has(moves_of(generate_quiet_checks, diagonal.pos()), normal("d4", "d5")));
   VariantPosition file("chess", "4k3/8/8/8/4P3/8/8/4R1K1 w - - 0 1");
-  EXPECT_FALSE(has(moves_of(generate_quiet_checks, file.pos), normal("e4", "e5")));
+  EXPECT_FALSE(has(moves_of(generate_quiet_checks, file.pos()), normal("e4", "e5")));
 }
 
 TEST(LegalMoves, HeapListAndDecidedGames) {
   VariantPosition start("chess", "startpos");
-  HeapMoveList legal(start.pos);
+  HeapMoveList legal(start.pos());
   EXPECT_EQ(legal.size(), 20u);
   EXPECT_TRUE(legal.contains(normal("e2", "e4")));
   EXPECT_FALSE(legal.contains(NULL_MOVE));
@@ -345,15 +347,15 @@ TEST(LegalMoves, HeapListAndDecidedGames) {
   // Generated a2a3 a2a4 Kg1 Kg2 Kh2; Kg1 walks into the bishop, and the last
   // entry takes its place.
   VariantPosition bishop("chess", "k7/8/8/2b5/8/8/P7/7K w - - 0 1");
-  HeapMoveList filtered(bishop.pos);
+  HeapMoveList filtered(bishop.pos());
   std::vector<Move> got;
   for (const ScoredMove& sm : filtered) got.push_back(sm.move);
   EXPECT_EQ(got, (std::vector<Move>{normal("a2", "a3"), normal("a2", "a4"), normal("h1", "h2"), normal("h1", "g2")}));
 
   // The white king has reached the centre: the game is over, nothing is legal.
   VariantPosition hill("kingofthehill", "k7/8/8/8/3K4/8/8/8 b - - 0 1");
-  EXPECT_TRUE(HeapMoveList(hill.pos).empty());
-  EXPECT_FALSE(moves_of(generate_non_evasions, hill.pos).empty());
+  EXPECT_TRUE(HeapMoveList(hill.pos()).empty());
+  EXPECT_FALSE(moves_of(generate_non_evasions, hill.pos()).empty());
 }
 
 // A two-board side may drop a piece it does not hold, owed by the partner
@@ -362,14 +364,14 @@ TEST(LegalMoves, TwoBoardDropsOnCredit) {
   VariantPosition vp("bughouse", "4k3/8/8/8/8/8/8/4K3[] w - - 0 1");
   ASSERT_NE(vp.variant, nullptr);
   int drops = 0;
-  for (Move m : moves_of(generate_quiets, vp.pos)) {
+  for (Move m : moves_of(generate_quiets, vp.pos())) {
     if (move_type(m) != MOVE_DROP) continue;
     ++drops;
-    EXPECT_TRUE(vp.pos.currentState->checkingSquares[move_piece_type(m)].contains(to_square(m))) << m;
+    EXPECT_TRUE(vp.pos().currentState->checkingSquares[move_piece_type(m)].contains(to_square(m))) << m;
   }
   // pawn d7 f7, knight 4 squares, bishop 7, rook 13, queen 20
   EXPECT_EQ(drops, 46);
-  for (const ScoredMove& sm : HeapMoveList(vp.pos)) EXPECT_NE(move_type(sm.move), MOVE_DROP);
+  for (const ScoredMove& sm : HeapMoveList(vp.pos())) EXPECT_NE(move_type(sm.move), MOVE_DROP);
 }
 
 TEST(LegalMovesDeathTest, HeapFailureEndsTheProcess) {

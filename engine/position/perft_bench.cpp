@@ -9,6 +9,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 void perft_bench(benchmark::State& state, const char* variant, int depth) {
   VariantPosition vp(variant, "startpos");
   if (!vp.variant) {
@@ -17,7 +19,7 @@ void perft_bench(benchmark::State& state, const char* variant, int depth) {
   }
   std::uint64_t nodes = 0;
   for (auto _ : state) {
-    nodes = perft(vp.pos, depth);
+    nodes = perft(vp.pos(), depth);
     benchmark::DoNotOptimize(nodes);
   }
   state.counters["leaves"] = double(nodes);

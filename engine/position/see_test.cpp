@@ -9,6 +9,8 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 Square sq(const char* name) { return square_at(name[0] - 'a', std::atoi(name + 1) - 1); }
 
 TEST(StaticExchange, ThresholdsAroundTheNetGain) {
@@ -34,8 +36,8 @@ TEST(StaticExchange, ThresholdsAroundTheNetGain) {
     VariantPosition vp("chess", c.fen);
     ASSERT_NE(vp.variant, nullptr);
     const Move m = encode_move(MOVE_NORMAL, sq(c.from), sq(c.to));
-    EXPECT_TRUE(vp.pos.see_at_least(m, c.net));
-    EXPECT_FALSE(vp.pos.see_at_least(m, c.net + 1));
+    EXPECT_TRUE(vp.pos().see_at_least(m, c.net));
+    EXPECT_FALSE(vp.pos().see_at_least(m, c.net + 1));
   }
 }
 
@@ -56,9 +58,9 @@ TEST(StaticExchange, SpecialMovesAndVariantsAnswerOnTheSign) {
     SCOPED_TRACE(c.what);
     VariantPosition vp(c.variant, c.fen);
     ASSERT_NE(vp.variant, nullptr);
-    EXPECT_TRUE(vp.pos.see_at_least(c.move, 0));
-    EXPECT_TRUE(vp.pos.see_at_least(c.move, -5000));
-    EXPECT_FALSE(vp.pos.see_at_least(c.move, 1));
+    EXPECT_TRUE(vp.pos().see_at_least(c.move, 0));
+    EXPECT_TRUE(vp.pos().see_at_least(c.move, -5000));
+    EXPECT_FALSE(vp.pos().see_at_least(c.move, 1));
   }
 }
 

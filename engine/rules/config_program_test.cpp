@@ -3,33 +3,37 @@
 // the environment variable. Skipped when the program has not been built.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "system/test_child_engine.h"
 
 namespace Corvantis {
 namespace {
 
-const std::string PROGRAM = std::string(CORVANTIS_BIN_DIR) + "/corvantis_amd64";
+using Testing::ChildEngine;
+
+const std::string PROGRAM = ChildEngine::program_path("corvantis_amd64");
 
 struct ProgramRun {
   int status;
   std::string output;  // standard output and standard error
 };
 
-// Runs a shell command line and collects everything it writes.
-ProgramRun run(const std::string& command) {
-  ProgramRun r{-1, ""};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// Runs the program with arguments, environment entries and input lines, and
+// collects everything it writes until it exits.
+ProgramRun run(const std::vector<std::string>& args, const std::vector<std::string>& input = {},
+               const std::vector<std::string>& environment = {}) {
+  ChildEngine::Launch launch;
+  launch.args = args;
+  launch.environment = environment;
+  launch.joinErrors = true;
+  ChildEngine e = ChildEngine::started(launch);
+  for (const std::string& line : input) e.send(line);
+  e.close_input();
+  const int status = e.wait_exit();
+  return {status, e.rest_of_output()};
 }
 
 std::string write_file(const std::string& name, const std::string& text) {
@@ -49,16 +53,16 @@ TEST_F(ConfigProgram, CheckOnTheCommandLineSetsTheExitStatus) {
   const std::string good = write_file("cfg_good.ini", "[good:chess]\nnMoveRule = 20\n");
   const std::string bad = write_file("cfg_bad.ini", "[bad:chess]\nnMoveRule = x\n[worse:nosuch]\n");
 
-  ProgramRun r = run(PROGRAM + " check " + good);
+  ProgramRun r = run({"check", good});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.output.find("Parsing variant: good\n"), std::string::npos);
 
-  r = run(PROGRAM + " check " + bad);
+  r = run({"check", bad});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("nMoveRule - Invalid value x for type int\n"), std::string::npos);
   EXPECT_NE(r.output.find("Variant template 'nosuch' does not exist.\n"), std::string::npos);
 
-  r = run(PROGRAM + " check /nonexistent/variants.ini");
+  r = run({"check", "/nonexistent/variants.ini"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("Unable to open file /nonexistent/variants.ini\n"), std::string::npos);
 }
@@ -68,12 +72,20 @@ TEST_F(ConfigProgram, LoadedVariantsCanBePlayed) {
                                       "[cfgmini:chess]\nmaxRank = 6\nmaxFile = 6\ncastling = false\n"
                                       "startFen = rnbqkr/pppppp/6/6/PPPPPP/RNBQKR w - - 0 1\n");
   // Inline text after "<<": checked (and forgotten), then loaded.
-  const std::string script =
-      "check << END\\n[inline:chess]\\nblastOnCapture = true\\nEND\\n"
-      "load << END\\n[inline2:chess]\\nmaxRank = 6\\nEND\\n"
-      "setoption name UCI_Variant value cfgmini\\nposition startpos\\ngo perft 1\\n"
-      "setoption name UCI_Variant value inline2\\nquit\\n";
-  ProgramRun r = run("printf '" + script + "' | PELLU_CORVANTIS_VARIANT_PATH=" + file + " " + PROGRAM);
+  const std::vector<std::string> script = {"check << END",
+                                           "[inline:chess]",
+                                           "blastOnCapture = true",
+                                           "END",
+                                           "load << END",
+                                           "[inline2:chess]",
+                                           "maxRank = 6",
+                                           "END",
+                                           "setoption name UCI_Variant value cfgmini",
+                                           "position startpos",
+                                           "go perft 1",
+                                           "setoption name UCI_Variant value inline2",
+                                           "quit"};
+  ProgramRun r = run({}, script, {"PELLU_CORVANTIS_VARIANT_PATH=" + file});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.output.find("Variant 'inline' rejected: Can not use kings with blastOnCapture.\n"), std::string::npos);
   // Six pawns with single and double steps, and two knight moves.
@@ -81,8 +93,7 @@ TEST_F(ConfigProgram, LoadedVariantsCanBePlayed) {
   EXPECT_EQ(r.output.find("No such option"), std::string::npos) << r.output;
 
   // "load" with a file sets the path option, which reads it.
-  r = run("printf 'setoption name UCI_Variant value cfgmini\\nposition startpos\\ngo perft 1\\nquit\\n' | " + PROGRAM +
-          " load " + file);
+  r = run({"load", file}, {"setoption name UCI_Variant value cfgmini", "position startpos", "go perft 1", "quit"});
   EXPECT_NE(r.output.find("Nodes searched: 14"), std::string::npos) << r.output;
 }
 

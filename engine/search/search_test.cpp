@@ -18,6 +18,7 @@
 #include "rules/piece_catalogue.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
+#include "position/test_dialect.h"
 #include "search/test_search.h"
 #include "search/thread_pool.h"
 #include "search/transposition_table.h"
@@ -192,19 +193,22 @@ TEST_F(SearchTest, FinishedGamesReportTheResult) {
     SearchResult r = run_search(g, depth_limit(5));
     // Outside XBoard a search starts by naming the evaluation in use.
     EXPECT_EQ(r.output, "info string classical evaluation enabled\n" + std::string(c.uci) + "\n");
-    active_dialect.store(DIALECT_XBOARD);
-    Game x(c.fen);
-    r = run_search(x, depth_limit(5));
-    active_dialect.store(DIALECT_UCI);
+    {
+      Testing::ScopedDialect xboard(DIALECT_XBOARD);
+      Game x(c.fen);
+      r = run_search(x, depth_limit(5));
+    }
     EXPECT_EQ(r.output, std::string(c.xboard) + "\n");
   }
 }
 
 TEST_F(SearchTest, ThinkingLinesFollowTheDialect) {
   Game g("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
-  active_dialect.store(DIALECT_XBOARD);
-  SearchResult r = run_search(g, depth_limit(2));
-  active_dialect.store(DIALECT_UCI);
+  SearchResult r;
+  {
+    Testing::ScopedDialect xboard(DIALECT_XBOARD);
+    r = run_search(g, depth_limit(2));
+  }
   // depth, score, centiseconds, nodes, selective depth, speed, tablebase hits, a tab, the line
   EXPECT_TRUE(std::regex_search(r.output, std::regex("(^|\\n)1 100001 \\d+ \\d+ \\d+ \\d+ 0\t d1d8\\n")))
       << r.output;

@@ -1,70 +1,67 @@
-// Test support: brings the engine up to the search (catalogues, tables, one
-// search thread, no options), switches variants, holds a game, and collects
-// the lines a search writes.
+// Test support: the engine brought up in the test program as far as the
+// search (catalogues, tables, endgames, one search thread), variant
+// switches that reset the search state, games of the live variant, and a
+// sink that collects the lines a search writes.
 #pragma once
+
+#include <strings.h>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
-#include "eval/endgame.h"
-#include "eval/evaluate.h"
-#include "eval/psqt.h"
-#include "position/hash_keys.h"
-#include "position/position.h"
-#include "rules/attacks.h"
-#include "rules/piece_catalogue.h"
-#include "rules/variant_catalogue.h"
+#include "eval/eval_test_support.h"
+#include "position/test_position.h"
 #include "system/line_sink.h"
 #include "search/thread_pool.h"
 
 namespace Corvantis::Testing {
 
-// The variant the tables are built for.
-inline std::string& current_variant() {
-  static std::string name = "chess";
-  return name;
-}
-
-// Switches the variant tables (as a change of "UCI_Variant" does) and starts
-// a new game.
-inline void use_variant(const std::string& name) {
-  const Variant* v = variant_catalogue.find(name);
-  if (!v) return;
-  current_variant() = name;
+// The search layer's switch, as a change of "UCI_Variant" makes it: the
+// evaluation's tables for v and a new game.
+inline void switch_search_tables(const std::string& name, const Variant& v) {
   set_chess_selected(strcasecmp(name.c_str(), "chess") == 0);
-  PieceCatalogue::build(v);
-  init_piece_attacks();
-  init_piece_square_tables(*v);
+  switch_eval_tables(name, v);
   reset_search_state("<empty>");
 }
 
-// Once per test program: catalogues, tables, chess, one search thread with
-// the default table size.
-inline void start_engine() {
+// Once per test program: the evaluation (start_evaluation), one search
+// thread with the default table size, and chess. `how` becomes the
+// program's variant switch (a front end's tests pass one that goes through
+// the option).
+inline void start_engine(TableSwitch how = switch_search_tables) {
   static bool started = false;
   if (started) return;
   started = true;
-  PieceCatalogue::build(nullptr);
-  variant_catalogue.register_builtin_variants();
-  init_bitboard_tables();
-  init_position_keys();
-  register_endgames();
+  start_evaluation();
+  install_table_switch(how);
   thread_pool.set_thread_count(1, 16);
   use_variant("chess");
 }
 
-// A game position of the current variant with its state list, as the front
-// ends hold it.
+// A game position of the variant whose tables are live ("startpos": its
+// start position), with its state list as the front ends hold it (the
+// search takes the list over).
 struct Game {
+  explicit Game(const std::string& fen, const FenRules& rules = FenRules::active()) {
+    start_engine();
+    const Variant* v = variant_catalogue.find(live_tables().name);
+    if (!v) {
+      ADD_FAILURE() << "no variant of the catalogue has its tables live (\"" << live_tables().name << "\")";
+      use_variant("chess");
+      v = variant_catalogue.find("chess");
+    }
+    claim_.emplace();
+    pos.read_fen(v, fen == "startpos" ? v->startFen : fen, false, &states->back(), thread_pool.main(), rules);
+  }
+
   Position pos;
   PlyStateQueuePtr states = std::make_unique<PlyStateQueue>(1);
 
-  explicit Game(const std::string& fen) {
-    pos.read_fen(variant_catalogue.find(current_variant()), fen, false, &states->back(), thread_pool.main());
-  }
+ private:
+  std::optional<TableClaim> claim_;
 };
 
 // A sink that keeps every line, each with its line end, as standard output

@@ -16,6 +16,8 @@
 namespace Corvantis::Eval::NNUE {
 namespace {
 
+using Corvantis::Testing::EvalPosition;
+
 // A Janggi game of pseudo-random legal moves, with the legal moves of each
 // sampled position.
 struct Sample {
@@ -23,19 +25,19 @@ struct Sample {
   std::vector<std::vector<Move>> replies;  // per ply of the game
 
   Sample() {
-    const Variant& v = *game.pos.variant;
+    const Variant& v = *game.pos().variant;
     std::istringstream in(Testing::random_network_bytes(v.networkFeatureCount, 21));
     if (!load_network("bench.nnue", in, v)) return;
     std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
     for (int ply = 0; ply < 40; ++ply) {
       ScoredMove moves[HEAP_LIST_MOVES];
-      ScoredMove* end = generate_legal_moves(game.pos, moves, moves + HEAP_LIST_MOVES);
+      ScoredMove* end = generate_legal_moves(game.pos(), moves, moves + HEAP_LIST_MOVES);
       if (end == moves) break;
       replies.emplace_back();
       for (ScoredMove* m = moves; m < end; ++m) replies.back().push_back(m->move);
       seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
       const Move m = moves[(seed >> 33) % std::uint64_t(end - moves)].move;
-      game.pos.apply_move(m, game.states.emplace_back(), game.pos.checks_opponent(m));
+      game.pos().apply_move(m, game.states.emplace_back(), game.pos().checks_opponent(m));
     }
   }
 };
@@ -46,7 +48,7 @@ Sample& sample() {
 }
 
 void BM_NetworkJanggiRefresh(benchmark::State& state) {
-  Position& pos = sample().game.pos;
+  Position& pos = sample().game.pos();
   for (auto _ : state) {
     pos.currentState->featureSums.computed[WHITE] = pos.currentState->featureSums.computed[BLACK] = false;
     benchmark::DoNotOptimize(evaluate_network(pos, true));
@@ -58,7 +60,7 @@ void BM_NetworkJanggiRefresh(benchmark::State& state) {
 template <bool Network>
 void after_one_move(benchmark::State& state) {
   Sample& s = sample();
-  Position& pos = s.game.pos;
+  Position& pos = s.game.pos();
   const std::vector<Move>& moves = s.replies.back();
   if (moves.empty()) {
     state.SkipWithError("no moves");

@@ -77,15 +77,12 @@ TEST(NetworkOutput, ValueTexts) {
 }
 
 struct JanggiNetwork : ::testing::Test {
-  std::deque<PlyState> states;
-  Position pos;
+  Corvantis::Testing::EvalPosition janggi{"janggi", "startpos"};
+  Position& pos = janggi.pos();
   void SetUp() override {
-    init_engine_tables_for_tests();
-    const Variant* v = variant_catalogue.find("janggi");
-    prepare_eval_tables(v);
-    std::istringstream in(Testing::random_network_bytes(v->networkFeatureCount, 11));
-    ASSERT_TRUE(load_network("janggi-test.nnue", in, *v));
-    pos.read_fen(v, v->startFen, false, &states.emplace_back(), nullptr);
+    std::istringstream in(Testing::random_network_bytes(janggi.variant->networkFeatureCount, 11));
+    ASSERT_TRUE(load_network("janggi-test.nnue", in, *janggi.variant));
+    janggi.set("startpos");  // read under the loaded network, as a game starts
   }
 };
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,15 +16,15 @@
 #include "position/test_position.h"
 #include "rules/variant.h"
 #include "rules/variant_catalogue.h"
+#include "system/test_child_engine.h"
 
 namespace Corvantis::Eval::NNUE {
 namespace {
 
 namespace fs = std::filesystem;
-const Variant& janggi() {
-  init_engine_tables_for_tests();
-  return *variant_catalogue.find("janggi");
-}
+using Corvantis::Testing::ChildEngine;
+
+const Variant& janggi() { return *Corvantis::Testing::find_variant("janggi"); }
 
 bool load_bytes(const std::string& bytes, const std::string& name = "net.nnue") {
   std::istringstream in(bytes);
@@ -175,16 +174,19 @@ TEST(NetworkSelection, EntriesMatchByBaseNamePrefixWithExactCase) {
   for (const Case& c : cases) EXPECT_EQ(entry_matches(c.entry, c.variant, c.alias), c.matches) << c.entry;
 }
 
-// Runs a shell command; returns its output and sets `status` to its exit status.
-std::string run_program(const std::string& command, int& status) {
-  status = -1;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  status = pclose(pipe);
-  return output;
+// Runs a program of the build on input lines (in `directory` when given);
+// everything it writes on standard output and error, and its exit status.
+std::string run_program(const std::string& name, const std::vector<std::string>& input, int& status,
+                        const std::string& directory = "") {
+  ChildEngine::Launch launch;
+  launch.program = name;
+  launch.directory = directory;
+  launch.joinErrors = true;
+  ChildEngine e = ChildEngine::started(launch);
+  for (const std::string& line : input) e.send(line);
+  e.close_input();
+  status = e.wait_exit();
+  return e.rest_of_output();
 }
 
 // Every build searches the same tree with the committed network: the dot
@@ -196,13 +198,11 @@ TEST(EmbeddedNetwork, EveryBuildGivesTheNetworksBench) {
   const fs::path file = fs::path(CORVANTIS_SOURCE_DIR) / "data/networks" / DEFAULT_NETWORK_NAME;
   int ran = 0;
   for (const char* name : {"corvantis", "corvantis_bmi2", "corvantis_sse41", "corvantis_amd64"}) {
-    const fs::path program = fs::path(CORVANTIS_BIN_DIR) / name;
-    if (!fs::exists(program)) continue;
+    if (!fs::exists(ChildEngine::program_path(name))) continue;
     int status;
-    const std::string output = run_program("printf 'setoption name EvalFile value " + file.string() +
-                                               "\nbench janggi 16 1 11 default depth NNUE\nquit\n' | '" +
-                                               program.string() + "' 2>&1",
-                                           status);
+    const std::string output = run_program(
+        name, {"setoption name EvalFile value " + file.string(), "bench janggi 16 1 11 default depth NNUE", "quit"},
+        status);
     EXPECT_EQ(status, 0) << name;
     EXPECT_NE(output.find("info string NNUE evaluation using " + file.string() + " enabled\n"), std::string::npos)
         << name << "\n" << output;
@@ -216,15 +216,14 @@ TEST(EmbeddedNetwork, EveryBuildGivesTheNetworksBench) {
 // The main program carries the default network: a Janggi variant selects it
 // without any file, and exporting it writes the committed file back.
 TEST(EmbeddedNetwork, TheMainProgramUsesAndExportsItsOwnNetwork) {
-  const fs::path program = fs::path(CORVANTIS_BIN_DIR) / "corvantis";
-  if (!fs::exists(program)) GTEST_SKIP() << "build the corvantis target to run this";
+  if (!fs::exists(ChildEngine::program_path("corvantis"))) GTEST_SKIP() << "build the corvantis target to run this";
   const fs::path dir = fs::temp_directory_path() / ("corvantis_embedded_export_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string command = "cd '" + dir.string() + "' && printf 'uci\\nsetoption name UCI_Variant value janggimodern\\n"
-                              "eval\\nexport_net\\nquit\\n' | '" + program.string() + "'";
   int status;
-  const std::string output = run_program(command, status);
+  const std::string output = run_program(
+      "corvantis", {"uci", "setoption name UCI_Variant value janggimodern", "eval", "export_net", "quit"}, status,
+      dir.string());
   EXPECT_EQ(status, 0);
   EXPECT_NE(output.find("info string NNUE evaluation using janggi-9991472750de.nnue enabled\n"), std::string::npos)
       << output;
