@@ -221,10 +221,14 @@ class Generator {
     constexpr bool tactical = Kind != QUIETS && Kind != QUIET_CHECKS;
     const bool epType = tactical && has_piece(v.en_passant_types(Us), pt);
     const bool mayPromote = promoted != NO_PIECE_TYPE && promotion_open(pos, Us, promoted);
+    // Quiet generation never reaches an occupied square, so it needs no
+    // capture set; capture generation needs the quiet set only for the
+    // promotions of pawn-like types and for en passant.
+    const bool needQuiets = Kind != CAPTURES || pawnLike || epType;
 
     for (Square s : pos.pieces(Us, pt)) {
-      const Bitboard captures = pos.capture_targets(Us, pt, s);
-      const Bitboard quiets = pos.quiet_targets(Us, pt, s);
+      const Bitboard captures = tactical ? pos.capture_targets(Us, pt, s) : Bitboard();
+      const Bitboard quiets = needQuiets ? pos.quiet_targets(Us, pt, s) : Bitboard();
       const Bitboard reach = (captures & occ) | (quiets - occ);
       Bitboard normal = reach & target;
       Bitboard promotions = mayPromote ? normal : Bitboard();
