@@ -190,6 +190,11 @@ Score Evaluation<T>::score_pieces(PieceType t) {
   const Square ourKing = king_square(pos, Us), theirKing = king_square(pos, Them);
   const Bitboard pawnLike = pos.pieces(PAWN) | pos.pieces(SHOGI_PAWN) | pos.pieces(SOLDIER);
 
+  // The orthodox types score the attacks alone; every other type also
+  // counts its quiet moves, which are its captures for most types.
+  const bool orthodox = t >= KNIGHT && t <= QUEEN;
+  const bool quietsAreCaptures = !orthodox && pos.quiets_are_captures(t);
+
   attacksByType[Us][t] = Bitboard();
   Score score = 0;
   for (Square s : pos.pieces(Us, t)) {
@@ -200,6 +205,7 @@ Score Evaluation<T>::score_pieces(PieceType t) {
       a = rook_lines(s, occ - pos.pieces(QUEEN) - pos.pieces(Us, ROOK));
     else
       a = pos.capture_targets(Us, t, s);
+    const Bitboard targets = a;
     a &= playable;
     if (region) a &= region;
     if (st.royalBlockers[Us].contains(s) && ourKing != NO_SQUARE) a &= line_through[ourKing][s];
@@ -218,11 +224,12 @@ Score Evaluation<T>::score_pieces(PieceType t) {
       score += S(24, 0);
 
     int n;
-    if (t >= KNIGHT && t <= QUEEN) {
+    if (orthodox) {
       n = popcount(a & mobilityZone[Us]);
       mobilityScore[Us] += mobility_value(t, n);
     } else {
-      Bitboard moves = (a & occ) | (pos.quiet_targets(Us, t, s) & (playable - occ));
+      const Bitboard quiets = quietsAreCaptures ? targets : pos.quiet_targets(Us, t, s);
+      Bitboard moves = (a & occ) | (quiets & (playable - occ));
       n = popcount(moves & mobilityZone[Us]);
       mobilityScore[Us] += S(150 * (n - 2) / (n + 8), 200 * (n - 2) / (n + 8));
       a = moves;

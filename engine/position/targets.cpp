@@ -106,6 +106,14 @@ Bitboard Position::quiet_targets(Color c, PieceType pt, Square s) const {
   return apply_piece_rules(*this, c, pt, k, s, a, occ);
 }
 
+bool Position::quiets_are_captures(PieceType pt) const {
+  const Variant& v = *variant;
+  // Both sets go through the same rules, from the royal movement type off
+  // the plain path.
+  const bool plain = v.orthodoxAttackPath || v.stepperAttackPath;
+  return quiets_match_captures[pt == KING && !plain ? v.kingType : pt];
+}
+
 Bitboard Position::piece_drop_region(Color c, PieceType t) const {
   const Variant& v = *variant;
   const Bitboard& occ = typeSquares[ALL_PIECES];
