@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the speed of two engine programs on the same searches.
 #
-#   bash scripts/bench-compare.sh [-n ROUNDS] [-c CORE] OLD NEW
+#   bash scripts/bench-compare.sh [-n ROUNDS] [-c CORE] [-b BENCHES] [-v] OLD NEW
 #
 # Runs three benches on each program, old and new alternating, ROUNDS times
 # (default 5), every run pinned to processor CORE (default 14):
@@ -15,16 +15,21 @@
 # every run of every bench must report the same node count, in both programs
 # and in every round; when one differs the script names it and fails.
 # Otherwise it prints, per bench, the median nodes/second of each program
-# and the gain of NEW over OLD in percent.
+# and the gain of NEW over OLD in percent; -v also prints every run's
+# nodes/second, to judge the spread.
 set -euo pipefail
 
 rounds=5
 core=14
-usage() { echo "usage: $0 [-n ROUNDS] [-c CORE] OLD NEW" >&2; exit 2; }
-while getopts "n:c:" opt; do
+verbose=0
+benches=(default janggi-nnue janggi-classical)
+usage() { echo "usage: $0 [-n ROUNDS] [-c CORE] [-b BENCHES] [-v] OLD NEW" >&2; exit 2; }
+while getopts "n:c:b:v" opt; do
   case $opt in
+    b) IFS=, read -r -a benches <<<"$OPTARG" ;;
     n) rounds=$OPTARG ;;
     c) core=$OPTARG ;;
+    v) verbose=1 ;;
     *) usage ;;
   esac
 done
@@ -41,7 +46,12 @@ done
 network="$(realpath "$(dirname "$0")/..")/data/networks/janggi-9991472750de.nnue"
 [ -f "$network" ] || { echo "network file missing: $network" >&2; exit 2; }
 
-benches=(default janggi-nnue janggi-classical)
+for bench in "${benches[@]}"; do
+  case $bench in
+    default | janggi-nnue | janggi-classical) ;;
+    *) echo "unknown bench: $bench (default, janggi-nnue, janggi-classical)" >&2; exit 2 ;;
+  esac
+done
 bench_input() {
   case $1 in
     default) printf 'bench\nquit\n' ;;
@@ -91,3 +101,9 @@ for bench in "${benches[@]}"; do
   gain=$(awk -v o="$old" -v n="$new" 'BEGIN { printf "%+.1f%%", (n - o) * 100 / o }')
   printf '%-17s %10s %12s %12s %8s\n' "$bench" "${nodes[$bench]}" "$old" "$new" "$gain"
 done
+if ((verbose)); then
+  for bench in "${benches[@]}"; do
+    echo "$bench old: ${speeds[$bench,0]}"
+    echo "$bench new: ${speeds[$bench,1]}"
+  done
+fi
