@@ -476,8 +476,10 @@ Score Evaluation<T>::score_passed_pawns() const {
     score += bonus - score_times(std::max(0, std::min(f, v.maxFile - f)), S(11, 8));
   }
 
-  for (PieceType z = 2; z < PIECE_TYPE_NB; ++z) {
-    if (!has_piece(v.promotion_pawn_types(Us), z)) continue;
+  // Type sets are walked by their members, lowest type first.
+  for (PieceSet types = v.promotion_pawn_types(Us) & ~(piece_set(ALL_PIECES) | piece_set(PAWN)); types;
+       types &= types - 1) {
+    const PieceType z = PieceType(__builtin_ctzll(types));
     for (Square s : pos.pieces(Us, z)) {
       int d = promotion_distance(pos, Us, s);
       if (d < 0 || (pos.pieces(Them, z) & forward_file(Us, s))) continue;
@@ -486,11 +488,11 @@ Score Evaluation<T>::score_passed_pawns() const {
   }
 
   int bestMg = 0, bestEg = 0;
-  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t)
-    if (has_piece(v.promotion_piece_types(Us), t)) {
-      bestMg = std::max(bestMg, mg_of(t));
-      bestEg = std::max(bestEg, eg_of(t));
-    }
+  for (PieceSet types = v.promotion_piece_types(Us) & ~piece_set(ALL_PIECES); types; types &= types - 1) {
+    const PieceType t = PieceType(__builtin_ctzll(types));
+    bestMg = std::max(bestMg, mg_of(t));
+    bestEg = std::max(bestEg, eg_of(t));
+  }
   Score result = S((bestMg - PAWN_MIDGAME_VALUE) * mg_value(score) / 2412,
                    (bestEg - PAWN_ENDGAME_VALUE) * eg_value(score) / 2474);
 
@@ -551,8 +553,8 @@ Score Evaluation<T>::king() const {
   };
 
   const Bitboard occNoQueens = occ - pos.pieces(Us, QUEEN);
-  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
-    if (!has_piece(v.usedPieceTypes, t) || t == KING) continue;
+  for (PieceSet types = v.usedPieceTypes & ~(piece_set(ALL_PIECES) | piece_set(KING)); types; types &= types - 1) {
+    const PieceType t = PieceType(__builtin_ctzll(types));
     if (t == PAWN) {
       if (v.pieceDrops && pos.in_hand(Them, PAWN) > 0)
         add_check((capture_targets_on(Us, PAWN, k, occ) - occ) & playable, CHECK_PAWN_DROP);
@@ -841,8 +843,8 @@ Score Evaluation<T>::hand_terms() {
   const Bitboard playable = playable_board(pos);
   Score score = 0;
 
-  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
-    if (!has_piece(v.usedPieceTypes, t) || t == KING) continue;
+  for (PieceSet types = v.usedPieceTypes & ~(piece_set(ALL_PIECES) | piece_set(KING)); types; types &= types - 1) {
+    const PieceType t = PieceType(__builtin_ctzll(types));
     Score handScore[COLOR_NB] = {0, 0};
     for (Color us : {BLACK, WHITE}) {
       int n = pos.in_hand(us, t);
@@ -1005,8 +1007,9 @@ Value Evaluation<T>::classical_value() {
     initialize<WHITE>();
     initialize<BLACK>();
 
-    for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
-      if (!has_piece(v.usedPieceTypes, t) || t == PAWN || t == SHOGI_PAWN || t == KING) continue;
+    constexpr PieceSet NOT_SCORED_HERE = piece_set(ALL_PIECES) | piece_set(PAWN) | piece_set(SHOGI_PAWN) | piece_set(KING);
+    for (PieceSet types = v.usedPieceTypes & ~NOT_SCORED_HERE; types; types &= types - 1) {
+      const PieceType t = PieceType(__builtin_ctzll(types));
       Score black = score_pieces<BLACK>(t);
       score = score_plus(score, score_minus(score_pieces<WHITE>(t), black));
     }
