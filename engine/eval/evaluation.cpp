@@ -2,6 +2,7 @@
 #include "eval/evaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "eval/eval_geometry.h"
@@ -44,6 +45,14 @@ constexpr Score MOBILITY_VALUE[4][28] = {
 inline Score mobility_value(PieceType t, int n) {
   return n < MOBILITY_COUNT[t - KNIGHT] ? MOBILITY_VALUE[t - KNIGHT][n] : Score(0);
 }
+
+// Mobility of the types without a table: S(150 (n - 2) / (n + 8), 200 (n - 2) / (n + 8))
+// for n moves, each half truncated towards zero, for every count a grid allows.
+constexpr auto MOBILITY_CURVE = [] {
+  std::array<Score, SQUARE_NB + 1> curve{};
+  for (int n = 0; n <= SQUARE_NB; ++n) curve[n] = S(150 * (n - 2) / (n + 8), 200 * (n - 2) / (n + 8));
+  return curve;
+}();
 
 constexpr Score OPEN_FILE_VALUE[2] = {S(19, 6), S(47, 26)};
 constexpr Score OUTPOST_KNIGHT = S(57, 38), OUTPOST_BISHOP = S(31, 24);
@@ -231,7 +240,7 @@ Score Evaluation<T>::score_pieces(PieceType t) {
       const Bitboard quiets = quietsAreCaptures ? targets : pos.quiet_targets(Us, t, s);
       Bitboard moves = (a & occ) | (quiets & (playable - occ));
       n = popcount(moves & mobilityZone[Us]);
-      mobilityScore[Us] += S(150 * (n - 2) / (n + 8), 200 * (n - 2) / (n + 8));
+      mobilityScore[Us] += MOBILITY_CURVE[n];
       a = moves;
     }
 
