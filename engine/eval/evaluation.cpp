@@ -2,6 +2,7 @@
 #include "eval/evaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "eval/eval_geometry.h"
@@ -44,6 +45,14 @@ constexpr Score MOBILITY_VALUE[4][28] = {
 inline Score mobility_value(PieceType t, int n) {
   return n < MOBILITY_COUNT[t - KNIGHT] ? MOBILITY_VALUE[t - KNIGHT][n] : Score(0);
 }
+
+// Mobility of the types without a table: S(150 (n - 2) / (n + 8), 200 (n - 2) / (n + 8))
+// for n moves, each half truncated towards zero, for every count a grid allows.
+constexpr auto MOBILITY_CURVE = [] {
+  std::array<Score, SQUARE_NB + 1> curve{};
+  for (int n = 0; n <= SQUARE_NB; ++n) curve[n] = S(150 * (n - 2) / (n + 8), 200 * (n - 2) / (n + 8));
+  return curve;
+}();
 
 constexpr Score OPEN_FILE_VALUE[2] = {S(19, 6), S(47, 26)};
 constexpr Score OUTPOST_KNIGHT = S(57, 38), OUTPOST_BISHOP = S(31, 24);
@@ -190,6 +199,11 @@ Score Evaluation<T>::score_pieces(PieceType t) {
   const Square ourKing = king_square(pos, Us), theirKing = king_square(pos, Them);
   const Bitboard pawnLike = pos.pieces(PAWN) | pos.pieces(SHOGI_PAWN) | pos.pieces(SOLDIER);
 
+  // The orthodox types score the attacks alone; every other type also
+  // counts its quiet moves, which are its captures for most types.
+  const bool orthodox = t >= KNIGHT && t <= QUEEN;
+  const bool quietsAreCaptures = !orthodox && pos.quiets_are_captures(t);
+
   attacksByType[Us][t] = Bitboard();
   Score score = 0;
   for (Square s : pos.pieces(Us, t)) {
@@ -200,6 +214,7 @@ Score Evaluation<T>::score_pieces(PieceType t) {
       a = rook_lines(s, occ - pos.pieces(QUEEN) - pos.pieces(Us, ROOK));
     else
       a = pos.capture_targets(Us, t, s);
+    const Bitboard targets = a;
     a &= playable;
     if (region) a &= region;
     if (st.royalBlockers[Us].contains(s) && ourKing != NO_SQUARE) a &= line_through[ourKing][s];
@@ -218,13 +233,14 @@ Score Evaluation<T>::score_pieces(PieceType t) {
       score += S(24, 0);
 
     int n;
-    if (t >= KNIGHT && t <= QUEEN) {
+    if (orthodox) {
       n = popcount(a & mobilityZone[Us]);
       mobilityScore[Us] += mobility_value(t, n);
     } else {
-      Bitboard moves = (a & occ) | (pos.quiet_targets(Us, t, s) & (playable - occ));
+      const Bitboard quiets = quietsAreCaptures ? targets : pos.quiet_targets(Us, t, s);
+      Bitboard moves = (a & occ) | (quiets & (playable - occ));
       n = popcount(moves & mobilityZone[Us]);
-      mobilityScore[Us] += S(150 * (n - 2) / (n + 8), 200 * (n - 2) / (n + 8));
+      mobilityScore[Us] += MOBILITY_CURVE[n];
       a = moves;
     }
 
@@ -469,8 +485,10 @@ Score Evaluation<T>::score_passed_pawns() const {
     score += bonus - score_times(std::max(0, std::min(f, v.maxFile - f)), S(11, 8));
   }
 
-  for (PieceType z = 2; z < PIECE_TYPE_NB; ++z) {
-    if (!has_piece(v.promotion_pawn_types(Us), z)) continue;
+  // Type sets are walked by their members, lowest type first.
+  for (PieceSet types = v.promotion_pawn_types(Us) & ~(piece_set(ALL_PIECES) | piece_set(PAWN)); types;
+       types &= types - 1) {
+    const PieceType z = PieceType(__builtin_ctzll(types));
     for (Square s : pos.pieces(Us, z)) {
       int d = promotion_distance(pos, Us, s);
       if (d < 0 || (pos.pieces(Them, z) & forward_file(Us, s))) continue;
@@ -479,11 +497,11 @@ Score Evaluation<T>::score_passed_pawns() const {
   }
 
   int bestMg = 0, bestEg = 0;
-  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t)
-    if (has_piece(v.promotion_piece_types(Us), t)) {
-      bestMg = std::max(bestMg, mg_of(t));
-      bestEg = std::max(bestEg, eg_of(t));
-    }
+  for (PieceSet types = v.promotion_piece_types(Us) & ~piece_set(ALL_PIECES); types; types &= types - 1) {
+    const PieceType t = PieceType(__builtin_ctzll(types));
+    bestMg = std::max(bestMg, mg_of(t));
+    bestEg = std::max(bestEg, eg_of(t));
+  }
   Score result = S((bestMg - PAWN_MIDGAME_VALUE) * mg_value(score) / 2412,
                    (bestEg - PAWN_ENDGAME_VALUE) * eg_value(score) / 2474);
 
@@ -544,8 +562,8 @@ Score Evaluation<T>::king() const {
   };
 
   const Bitboard occNoQueens = occ - pos.pieces(Us, QUEEN);
-  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
-    if (!has_piece(v.usedPieceTypes, t) || t == KING) continue;
+  for (PieceSet types = v.usedPieceTypes & ~(piece_set(ALL_PIECES) | piece_set(KING)); types; types &= types - 1) {
+    const PieceType t = PieceType(__builtin_ctzll(types));
     if (t == PAWN) {
       if (v.pieceDrops && pos.in_hand(Them, PAWN) > 0)
         add_check((capture_targets_on(Us, PAWN, k, occ) - occ) & playable, CHECK_PAWN_DROP);
@@ -834,8 +852,8 @@ Score Evaluation<T>::hand_terms() {
   const Bitboard playable = playable_board(pos);
   Score score = 0;
 
-  for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
-    if (!has_piece(v.usedPieceTypes, t) || t == KING) continue;
+  for (PieceSet types = v.usedPieceTypes & ~(piece_set(ALL_PIECES) | piece_set(KING)); types; types &= types - 1) {
+    const PieceType t = PieceType(__builtin_ctzll(types));
     Score handScore[COLOR_NB] = {0, 0};
     for (Color us : {BLACK, WHITE}) {
       int n = pos.in_hand(us, t);
@@ -998,8 +1016,9 @@ Value Evaluation<T>::classical_value() {
     initialize<WHITE>();
     initialize<BLACK>();
 
-    for (PieceType t = 1; t < PIECE_TYPE_NB; ++t) {
-      if (!has_piece(v.usedPieceTypes, t) || t == PAWN || t == SHOGI_PAWN || t == KING) continue;
+    constexpr PieceSet NOT_SCORED_HERE = piece_set(ALL_PIECES) | piece_set(PAWN) | piece_set(SHOGI_PAWN) | piece_set(KING);
+    for (PieceSet types = v.usedPieceTypes & ~NOT_SCORED_HERE; types; types &= types - 1) {
+      const PieceType t = PieceType(__builtin_ctzll(types));
       Score black = score_pieces<BLACK>(t);
       score = score_plus(score, score_minus(score_pieces<WHITE>(t), black));
     }

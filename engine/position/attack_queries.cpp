@@ -59,11 +59,13 @@ Bitboard Position::attackers_of_square(Square s, const Bitboard& occupancy, Colo
   if (reachable) {
     for (PieceSet types = v.usedPieceTypes; types; types &= types - 1) {
       const PieceType t = PieceType(__builtin_ctzll(types));
+      const PieceType u = t == KING ? v.kingType : t;
+      // Every branch below finds attackers within the empty-board reach, so
+      // a type with no piece there needs no lookup.
       const Bitboard ours = pieces(c, t);
-      if (!ours) continue;
+      if (!(ours & reach_captures[them][u][s])) continue;
       const Bitboard& region = v.mobilityRegion[c][t];
       if (region && !region.contains(s)) continue;
-      const PieceType u = t == KING ? v.kingType : t;
 
       if (capture_families[u] & ONE_SIDED_FAMILIES) {
         for (Square from : ours & reach_captures[them][u][s])
@@ -79,8 +81,9 @@ Bitboard Position::attackers_of_square(Square s, const Bitboard& occupancy, Colo
     }
   }
 
-  // Palace diagonals: only pieces standing on the lines attack along them.
-  if (v.diagonalLines.contains(s)) {
+  // Palace diagonals: only pieces standing on the lines attack along them,
+  // and every pattern below runs along the diagonals through s.
+  if (v.diagonalLines.contains(s) && (pieces(c) & v.diagonalLines & reach_captures[WHITE][BISHOP][s])) {
     const Bitboard fersPattern = capture_targets_on(them, FERS, s, occupancy);
     Bitboard d;
     if (v.kingType == WAZIR) d |= pieces(c, KING) & fersPattern;

@@ -221,10 +221,15 @@ class Generator {
     constexpr bool tactical = Kind != QUIETS && Kind != QUIET_CHECKS;
     const bool epType = tactical && has_piece(v.en_passant_types(Us), pt);
     const bool mayPromote = promoted != NO_PIECE_TYPE && promotion_open(pos, Us, promoted);
+    // Quiet generation never reaches an occupied square, so it needs no
+    // capture set; capture generation needs the quiet set only for the
+    // promotions of pawn-like types and for en passant.
+    const bool needQuiets = Kind != CAPTURES || pawnLike || epType;
+    const bool shared = pos.quiets_are_captures(pt);
 
     for (Square s : pos.pieces(Us, pt)) {
-      const Bitboard captures = pos.capture_targets(Us, pt, s);
-      const Bitboard quiets = pos.quiet_targets(Us, pt, s);
+      const Bitboard captures = tactical || shared ? pos.capture_targets(Us, pt, s) : Bitboard();
+      const Bitboard quiets = !needQuiets ? Bitboard() : shared ? captures : pos.quiet_targets(Us, pt, s);
       const Bitboard reach = (captures & occ) | (quiets - occ);
       Bitboard normal = reach & target;
       Bitboard promotions = mayPromote ? normal : Bitboard();
@@ -327,7 +332,9 @@ class Generator {
   }
 
   void king_moves(const Bitboard& allowed) {
-    const Bitboard reach = (pos.capture_targets(Us, KING, ksq) & occ) | (pos.quiet_targets(Us, KING, ksq) - occ);
+    const Bitboard captures = pos.capture_targets(Us, KING, ksq);
+    const Bitboard quiets = pos.quiets_are_captures(KING) ? captures : pos.quiet_targets(Us, KING, ksq);
+    const Bitboard reach = (captures & occ) | (quiets - occ);
     for (Square to : reach & allowed) add_normal_move(pos, out, Us, ksq, to);
     if (mayPass) out.put(encode_move(MOVE_SPECIAL, ksq, ksq));
   }

@@ -388,6 +388,9 @@ class Position {
   // The squares that piece could move to without capturing, whoever occupies
   // them (first-move steps from the double-step region included).
   Bitboard quiet_targets(Color c, PieceType pt, Square s) const;
+  // Whether quiet_targets(c, pt, s) equals capture_targets(c, pt, s) for every
+  // colour, square and occupancy, so that one set serves as both.
+  bool quiets_are_captures(PieceType pt) const;
   // The squares on which colour c may drop a piece of type pt now.
   Bitboard piece_drop_region(Color c, PieceType pt) const;
 };

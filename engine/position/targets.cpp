@@ -64,10 +64,14 @@ Bitboard palace_line_targets(const Position& pos, Color c, PieceType k, Square s
   }
 }
 
-// Common tail of both target sets: the special rules and the region.
-Bitboard apply_piece_rules(const Position& pos, Color c, PieceType t, PieceType k, Square s, Bitboard a,
-                           const Bitboard& occ) {
+// Common tail of both target sets: the special rules and the region; k is
+// the type whose movement the table set a follows. Five arguments keep the
+// set in registers: as a sixth it would go to the stack in two halves, which
+// the processor cannot forward from the one wide store that wrote it.
+Bitboard apply_piece_rules(const Position& pos, Color c, PieceType t, Square s, Bitboard a) {
   const Variant& v = *pos.variant;
+  const Bitboard& occ = pos.typeSquares[ALL_PIECES];
+  const PieceType k = t == KING ? v.kingType : t;
   if (t == SOLDIER && !soldier_has_crossed(pos, c, s)) a &= file_bb_of(s);
   if (t == JANGGI_CANNON) {
     // A Janggi cannon may neither hop over nor take a Janggi cannon.
@@ -91,8 +95,8 @@ Bitboard Position::capture_targets(Color c, PieceType pt, Square s) const {
   const Bitboard& occ = typeSquares[ALL_PIECES];
   if (v.orthodoxAttackPath || v.stepperAttackPath)
     return capture_targets_on(c, pt, s, occ) & (board_extent_of(v.maxFile, v.maxRank) - currentState->wallSet);
-  PieceType k = pt == KING ? v.kingType : pt;
-  return apply_piece_rules(*this, c, pt, k, s, capture_targets_on(c, k, s, occ), occ);
+  const PieceType k = pt == KING ? v.kingType : pt;
+  return apply_piece_rules(*this, c, pt, s, capture_targets_on(c, k, s, occ));
 }
 
 Bitboard Position::quiet_targets(Color c, PieceType pt, Square s) const {
@@ -100,10 +104,18 @@ Bitboard Position::quiet_targets(Color c, PieceType pt, Square s) const {
   const Bitboard& occ = typeSquares[ALL_PIECES];
   if (v.orthodoxAttackPath || v.stepperAttackPath)
     return quiet_targets_on(c, pt, s, occ) & (board_extent_of(v.maxFile, v.maxRank) - currentState->wallSet);
-  PieceType k = pt == KING ? v.kingType : pt;
+  const PieceType k = pt == KING ? v.kingType : pt;
   Bitboard a = quiet_targets_on(c, k, s, occ);
   if (v.double_step_region(c).contains(s)) a |= initial_quiet_targets_on(c, k, s, occ);
-  return apply_piece_rules(*this, c, pt, k, s, a, occ);
+  return apply_piece_rules(*this, c, pt, s, a);
+}
+
+bool Position::quiets_are_captures(PieceType pt) const {
+  const Variant& v = *variant;
+  // Both sets go through the same rules, from the royal movement type off
+  // the plain path.
+  const bool plain = v.orthodoxAttackPath || v.stepperAttackPath;
+  return quiets_match_captures[pt == KING && !plain ? v.kingType : pt];
 }
 
 Bitboard Position::piece_drop_region(Color c, PieceType t) const {

@@ -23,6 +23,7 @@ Bitboard leap_captures[COLOR_NB][PIECE_TYPE_NB][SQUARE_NB];
 Bitboard reach_captures[COLOR_NB][PIECE_TYPE_NB][SQUARE_NB];
 std::uint32_t quiet_families[2][PIECE_TYPE_NB];
 std::uint32_t capture_families[PIECE_TYPE_NB];
+bool quiets_match_captures[PIECE_TYPE_NB];
 
 Bitboard line_through[SQUARE_NB][SQUARE_NB];
 Bitboard squares_between[SQUARE_NB][SQUARE_NB];
@@ -326,6 +327,14 @@ void init_piece_attacks() {
         leaps_and_reach(c, s, d->steps[0][MODE_CAPTURE], d->slides[0][MODE_CAPTURE], d->hops[0][MODE_CAPTURE],
                         leap_captures[c][t][s], reach_captures[c][t][s]);
       }
+  }
+  for (PieceType t = 0; t < PIECE_TYPE_NB; ++t) {
+    bool same = quiet_families[0][t] == capture_families[t] && quiet_families[1][t] == 0;
+    for (int c = 0; c < COLOR_NB && same; ++c)
+      for (Square s = 0; s < SQUARE_NB && same; ++s)
+        same = leap_quiets[0][c][t][s] == leap_captures[c][t][s] && reach_quiets[0][c][t][s] == reach_captures[c][t][s] &&
+               leap_quiets[1][c][t][s].empty();
+    quiets_match_captures[t] = same;
   }
 }
 

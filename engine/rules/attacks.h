@@ -93,6 +93,10 @@ extern Bitboard leap_captures[COLOR_NB][PIECE_TYPE_NB][SQUARE_NB];     // plain-
 extern Bitboard reach_captures[COLOR_NB][PIECE_TYPE_NB][SQUARE_NB];    // every capture target, empty board
 extern std::uint32_t quiet_families[2][PIECE_TYPE_NB];                 // RiderFamily bits of quiet moves
 extern std::uint32_t capture_families[PIECE_TYPE_NB];                  // RiderFamily bits of captures
+// Per type: its quiet moves are its captures (the same leaps, families and
+// reach for both colours) and it has no first-move-only quiet moves, so its
+// quiet target set equals its capture target set everywhere.
+extern bool quiets_match_captures[PIECE_TYPE_NB];
 
 // For two squares on one rank, file or diagonal: the whole line through both;
 // empty otherwise (s1 == s2 included).
