@@ -155,23 +155,14 @@ constexpr Square pop_lsb(Bitboard& b) {
 
 // A file mask cannot be one constant shifted within each word: rank 6 of the
 // files e-l (squares 64-71) sits at the bottom of the high word, so the masks
-// are built square by square, once, into a table; the rank masks are tabled
-// too, as the evaluation asks for both with computed indices all the time.
-// Either query answers the empty set for an index off the grid.
+// are built square by square.
+constexpr Bitboard file_bb(File f) {
+  Bitboard b;
+  for (Rank r = 0; r < RANK_NB; ++r) b |= square_bb(square_at(f, r));
+  return b;
+}
 constexpr Bitboard RANK_1_BB{0xFFFULL, 0};
-inline constexpr std::array<Bitboard, FILE_NB> FILE_MASKS = [] {
-  std::array<Bitboard, FILE_NB> masks{};
-  for (File f = 0; f < FILE_NB; ++f)
-    for (Rank r = 0; r < RANK_NB; ++r) masks[f] |= square_bb(square_at(f, r));
-  return masks;
-}();
-inline constexpr std::array<Bitboard, RANK_NB> RANK_MASKS = [] {
-  std::array<Bitboard, RANK_NB> masks{};
-  for (Rank r = 0; r < RANK_NB; ++r) masks[r] = RANK_1_BB << (12 * r);
-  return masks;
-}();
-constexpr Bitboard file_bb(File f) { return unsigned(f) < unsigned(FILE_NB) ? FILE_MASKS[f] : Bitboard(); }
-constexpr Bitboard rank_bb(Rank r) { return unsigned(r) < unsigned(RANK_NB) ? RANK_MASKS[r] : Bitboard(); }
+constexpr Bitboard rank_bb(Rank r) { return RANK_1_BB << (12 * r); }
 constexpr Bitboard FILE_A_BB = file_bb(0);
 constexpr Bitboard file_bb_of(Square s) { return file_bb(square_file(s)); }
 constexpr Bitboard rank_bb_of(Square s) { return rank_bb(square_rank(s)); }
