@@ -12,18 +12,20 @@
 namespace Corvantis {
 namespace {
 
+using Testing::VariantPosition;
+
 // Every used type that claims quiets equal to captures is checked on every
 // square for both colours, along a random game of each built-in variant
 // (palaces, cannon screens, river and walls change the sets as it goes).
 TEST(PieceTargets, SharedQuietAndCaptureSetsAgree) {
-  init_engine_tables_for_tests();
+  Testing::init_engine_tables();
   Xorshift64Star random(2024);
   int checkedTypes = 0;
   for (const std::string& name : variant_catalogue.list_names()) {
     SCOPED_TRACE(name);
     VariantPosition vp(name, "startpos");
     ASSERT_NE(vp.variant, nullptr);
-    Position& pos = vp.pos;
+    Position& pos = vp.pos();
     for (int ply = 0; ply < 40; ++ply) {
       for (PieceSet types = vp.variant->usedPieceTypes; types; types &= types - 1) {
         const PieceType t = PieceType(__builtin_ctzll(types));
@@ -49,10 +51,10 @@ TEST(PieceTargets, SharedQuietAndCaptureSetsAgree) {
 TEST(PieceTargets, WhichTypesShareTheirSets) {
   VariantPosition janggi("janggi", "startpos");
   for (PieceType t : {KING, ROOK, HORSE, JANGGI_ELEPHANT, JANGGI_CANNON, WAZIR, SOLDIER})
-    EXPECT_TRUE(janggi.pos.quiets_are_captures(t)) << "type " << t;
+    EXPECT_TRUE(janggi.pos().quiets_are_captures(t)) << "type " << t;
   VariantPosition chess("chess", "startpos");
-  EXPECT_FALSE(chess.pos.quiets_are_captures(PAWN));
-  EXPECT_TRUE(chess.pos.quiets_are_captures(KNIGHT));
+  EXPECT_FALSE(chess.pos().quiets_are_captures(PAWN));
+  EXPECT_TRUE(chess.pos().quiets_are_captures(KNIGHT));
 }
 
 }  // namespace
