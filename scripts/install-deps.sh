@@ -3,7 +3,7 @@
 # Idempotent; uses sudo when not run as root.
 set -euo pipefail
 
-packages=(build-essential cmake g++ libgtest-dev libbenchmark-dev python3 pkg-config
+packages=(build-essential cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 pkg-config
   # the client: Qt 6, the cache, sound, and a display server and fonts for
   # the window tests and Korean texts
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools

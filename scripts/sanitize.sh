@@ -7,6 +7,8 @@
 # so fails its test. Called by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# New build folders use Ninja; a folder made before keeps its own generator.
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
 jobs=${CORVANTIS_JOBS:-$(nproc)}
 rounds=${CORVANTIS_STRESS_ROUNDS:-3000}
 dir=build/sanitize

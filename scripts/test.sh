@@ -21,6 +21,8 @@ case "${1:-}" in
   *) echo "usage: scripts/test.sh [--unit]" >&2; exit 2 ;;
 esac
 bash scripts/install-deps.sh
+# New build folders use Ninja; a folder made before keeps its own generator.
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
 jobs="${JOBS:-$(nproc)}"
 status=0
 bash scripts/check-layers.sh || status=1

@@ -32,6 +32,7 @@ add_dependencies(tovel_best_move_cache_tests tovel_cache_template)
 # measurement, not a test). Run build/<dir>/bin/tovel_cache_bench.
 add_executable(tovel_cache_bench ${CMAKE_CURRENT_SOURCE_DIR}/best_move_cache_bench.cpp)
 target_link_libraries(tovel_cache_bench PRIVATE tovel_core)
+target_precompile_headers(tovel_cache_bench REUSE_FROM tovel_core)
 target_compile_definitions(tovel_cache_bench PRIVATE TOVEL_BIN_DIR="${TOVEL_BIN_DIR}")
 set_target_properties(tovel_cache_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOVEL_BIN_DIR})
 add_dependencies(tovel_cache_bench tovel_cache_template)
