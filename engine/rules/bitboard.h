@@ -155,14 +155,26 @@ constexpr Square pop_lsb(Bitboard& b) {
 
 // A file mask cannot be one constant shifted within each word: rank 6 of the
 // files e-l (squares 64-71) sits at the bottom of the high word, so the masks
-// are built square by square.
-constexpr Bitboard file_bb(File f) {
-  Bitboard b;
-  for (Rank r = 0; r < RANK_NB; ++r) b |= square_bb(square_at(f, r));
-  return b;
-}
+// are built square by square, once, into a table; the rank masks are tabled
+// too, as the evaluation asks for both with computed indices all the time.
+// Either query answers the empty set for an index off the grid, from one
+// more, empty entry: the index is clamped and the load is unconditional. A
+// load under the condition instead is miscompiled by g++ 12.2 at -O3 with
+// AVX2 in loops that unite several masks (the vectorised loop skips one).
 constexpr Bitboard RANK_1_BB{0xFFFULL, 0};
-constexpr Bitboard rank_bb(Rank r) { return RANK_1_BB << (12 * r); }
+inline constexpr std::array<Bitboard, FILE_NB + 1> FILE_MASKS = [] {
+  std::array<Bitboard, FILE_NB + 1> masks{};
+  for (File f = 0; f < FILE_NB; ++f)
+    for (Rank r = 0; r < RANK_NB; ++r) masks[f] |= square_bb(square_at(f, r));
+  return masks;
+}();
+inline constexpr std::array<Bitboard, RANK_NB + 1> RANK_MASKS = [] {
+  std::array<Bitboard, RANK_NB + 1> masks{};
+  for (Rank r = 0; r < RANK_NB; ++r) masks[r] = RANK_1_BB << (12 * r);
+  return masks;
+}();
+constexpr Bitboard file_bb(File f) { return FILE_MASKS[unsigned(f) < unsigned(FILE_NB) ? f : FILE_NB]; }
+constexpr Bitboard rank_bb(Rank r) { return RANK_MASKS[unsigned(r) < unsigned(RANK_NB) ? r : RANK_NB]; }
 constexpr Bitboard FILE_A_BB = file_bb(0);
 constexpr Bitboard file_bb_of(Square s) { return file_bb(square_file(s)); }
 constexpr Bitboard rank_bb_of(Square s) { return rank_bb(square_rank(s)); }

@@ -84,6 +84,16 @@ TEST(Bitboard, FileAndRankMasksCoverTheGridOnce) {
   EXPECT_TRUE(FILE_E_BB.contains(64));  // e6 is the first square of the high word
 }
 
+// Configuration words such as "*15" and rank counts of small boards ask for
+// masks off the grid: they are empty, not a neighbouring line.
+TEST(Bitboard, FileAndRankMasksOffTheGridAreEmpty) {
+  EXPECT_TRUE(rank_bb(-1).empty());
+  EXPECT_TRUE(rank_bb(RANK_NB).empty());
+  EXPECT_TRUE(rank_bb(14).empty());
+  EXPECT_TRUE(file_bb(-1).empty());
+  EXPECT_TRUE(file_bb(FILE_NB).empty());
+}
+
 TEST(Bitboard, SetOperationsStayOnTheGrid) {
   EXPECT_EQ(popcount(~Bitboard()), 120);
   EXPECT_EQ(~ALL_SQUARES, Bitboard());

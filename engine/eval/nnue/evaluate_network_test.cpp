@@ -43,6 +43,32 @@ TEST(NetworkLayers, EveryDotProductPathGivesTheExactSum) {
   }
 }
 
+// The baseline path is the reference: it must be the exact sum for every
+// input and weight a byte holds (where the saturating paths may differ),
+// for any number of outputs.
+TEST(NetworkLayers, TheBaselinePathIsTheExactSumOverTheWholeByteRange) {
+  std::mt19937_64 rng(11);
+  alignas(64) std::uint8_t in[1024];
+  alignas(64) std::int8_t w[7 * 1024];
+  std::int32_t bias[7];
+  for (int inputs : {1024, 32}) {
+    for (int outputs : {7, 4, 1}) {
+      for (int trial = 0; trial < 10; ++trial) {
+        for (auto& x : in) x = std::uint8_t(trial == 0 ? 255 : rng());
+        for (auto& x : w) x = std::int8_t(trial == 0 ? -128 : trial == 1 ? 127 : int(rng() % 256) - 128);
+        for (auto& b : bias) b = std::int32_t(rng() % 20001) - 10000;
+        std::int32_t got[7];
+        affine_layer(DotPath::BASELINE, in, inputs, w, bias, outputs, got);
+        for (int o = 0; o < outputs; ++o) {
+          std::int64_t expect = bias[o];
+          for (int i = 0; i < inputs; ++i) expect += std::int64_t(in[i]) * w[o * inputs + i];
+          ASSERT_EQ(got[o], expect) << inputs << " inputs, output " << o << " of " << outputs;
+        }
+      }
+    }
+  }
+}
+
 TEST(NetworkOutput, ArithmeticEdges) {
   EXPECT_EQ(clamp_lane(300), 127);
   EXPECT_EQ(clamp_lane(-5), 0);

@@ -6,14 +6,44 @@ namespace Corvantis::Eval::NNUE {
 
 namespace {
 
+// The exact sum with SSE2, which every x86-64 processor has: inputs widened
+// to 16 bits with zeros and weights with their sign, products added in pairs
+// into 32-bit lanes. No lane can overflow (1,024 products of at most
+// 255 x 128 in magnitude), so the order of the additions does not matter.
+// Four outputs at a time share each widened block of inputs.
+inline __m128i widened_products(const __m128i& inLow, const __m128i& inHigh, const std::int8_t* w) {
+  const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+  const __m128i sign = _mm_cmpgt_epi8(_mm_setzero_si128(), weights);
+  return _mm_add_epi32(_mm_madd_epi16(inLow, _mm_unpacklo_epi8(weights, sign)),
+                       _mm_madd_epi16(inHigh, _mm_unpackhi_epi8(weights, sign)));
+}
+
+inline std::int32_t lane_sum(__m128i acc) {
+  acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0x4E));
+  acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, 0xB1));
+  return _mm_cvtsi128_si32(acc);
+}
+
+// N consecutive outputs from o on.
+template <int N>
+void affine_outputs(const std::uint8_t* in, int inputs, const std::int8_t* weights, const std::int32_t* biases, int o,
+                    std::int32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i acc[N];
+  for (__m128i& a : acc) a = zero;
+  for (int i = 0; i < inputs; i += 16) {
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i low = _mm_unpacklo_epi8(x, zero), high = _mm_unpackhi_epi8(x, zero);
+    for (int k = 0; k < N; ++k) acc[k] = _mm_add_epi32(acc[k], widened_products(low, high, weights + (o + k) * inputs + i));
+  }
+  for (int k = 0; k < N; ++k) out[o + k] = biases[o + k] + lane_sum(acc[k]);
+}
+
 void affine_baseline(const std::uint8_t* in, int inputs, const std::int8_t* weights, const std::int32_t* biases,
                      int outputs, std::int32_t* out) {
-  for (int o = 0; o < outputs; ++o) {
-    const std::int8_t* w = weights + o * inputs;
-    std::int32_t s = biases[o];
-    for (int i = 0; i < inputs; ++i) s += std::int32_t(in[i]) * w[i];
-    out[o] = s;
-  }
+  int o = 0;
+  for (; o + 4 <= outputs; o += 4) affine_outputs<4>(in, inputs, weights, biases, o, out);
+  for (; o < outputs; ++o) affine_outputs<1>(in, inputs, weights, biases, o, out);
 }
 
 __attribute__((target("ssse3"))) void affine_ssse3(const std::uint8_t* in, int inputs, const std::int8_t* weights,

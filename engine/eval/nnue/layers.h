@@ -1,9 +1,9 @@
 // The dense layers of the bucket networks: unsigned 8-bit inputs times
 // signed 8-bit weights, summed into 32 bits.
 //
-// Three implementations of one affine layer exist in every build: plain C++
-// (the exact sum), SSSE3 and AVX2 (pairwise byte products added with 16-bit
-// saturation before widening). They agree whenever no partial sum of four
+// Three implementations of one affine layer exist in every build: SSE2 with
+// both factors widened to 16 bits (the exact sum), SSSE3 and AVX2 (pairwise
+// byte products added with 16-bit saturation before widening). They agree whenever no partial sum of four
 // products leaves the 16-bit range, which the trainer guarantees by keeping
 // weights within +-64. The build's instruction set picks the one evaluation
 // uses; the others stay callable (behind a processor check) for tests.
