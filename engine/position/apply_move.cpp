@@ -436,16 +436,9 @@ class MoveApplier {
     st.replacedPiece = old;
     st.replacedUnpromoted = pos.unpromotedOccupant[to];
     st.replacedWasPromoted = pos.promotedSquares.contains(to);
-    remove_piece(pos, old, to);
-    put_piece(pos, nw, to);
+    change_piece_on_to(old, nw);
     pos.promotedSquares |= to;
     pos.unpromotedOccupant[to] = type == MOVE_PIECE_PROMOTION ? old : NO_PIECE;
-    changed.changedTo[0] = NO_SQUARE;
-    changed.changedHandPiece[0] = NO_PIECE;
-    append_entry(nw, NO_PIECE, 0, NO_SQUARE, to);
-    k ^= Z(old, to) ^ Z(nw, to);
-    st.materialHash ^= Z(old, pos.pieceTally[old]) ^ Z(nw, pos.pieceTally[nw] - 1);
-    st.nonPawnValue[us] += npv(nw) - npv(old);
   }
 
   // A demotion puts back the piece the one on to was promoted from; a piece
@@ -453,6 +446,13 @@ class MoveApplier {
   [[gnu::always_inline]] void demote_on_to() {
     const Piece old = pos.occupant[to], nw = pos.unpromotedOccupant[to];
     if (nw == NO_PIECE) return;
+    change_piece_on_to(old, nw);
+  }
+
+  // The piece that arrived on to becomes another (promotion or demotion):
+  // the board, the network's record of the move (the mover leaves the board,
+  // the new piece enters it), the keys and the material.
+  [[gnu::always_inline]] void change_piece_on_to(Piece old, Piece nw) {
     remove_piece(pos, old, to);
     put_piece(pos, nw, to);
     changed.changedTo[0] = NO_SQUARE;
