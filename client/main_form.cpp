@@ -200,7 +200,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
 
   fmSettings = std::make_unique<SettingsForm>(programFolder_ + "/images", this);
   fmGameOver = std::make_unique<GameOverForm>(programFolder_ + "/images", this);
-  fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", this);
+  fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", DocumentationFile(programFolder_), this);
   fmEvalGraph = std::make_unique<EvalGraphForm>(this);
   fmSelectGib = std::make_unique<SelectGibForm>(this);
   fmSelectSetup = std::make_unique<SelectSetupForm>(pictures_, programFolder_ + "/images", this);
