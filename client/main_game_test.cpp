@@ -228,6 +228,17 @@ TEST_F(GameWithFakeEngine, ANewPlayerNameReachesThePreparedAndTheNextGame) {
   game_.ResetGameState(false);
   game_.SendNewGameSequence();
   EXPECT_TRUE(view_.Memo.startsWith(header));
+  // A prepared game that Han begins keeps Cho's opening pass.
+  game_.ResetGameState(true);
+  game_.Game_.StartFen = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b 0 1";
+  game_.Game_.FirstPly = 1;
+  game_.SendNewGameSequence();
+  game_.Choices.PlayerName = "Lee";
+  game_.RefreshRecordHeader();
+  EXPECT_TRUE(view_.Memo.startsWith("[White \"Lee\"] {plays Cho}\r\n")) << view_.Memo.toStdString();
+  EXPECT_TRUE(view_.Memo.endsWith("\r\n\r\n1. @@@@"));
+  EXPECT_EQ(game_.Game_.MemoText[1], view_.Memo);
+  EXPECT_TRUE(game_.Game_.MemoText[0].startsWith("[White \"Lee\"]"));
 }
 
 TEST_F(GameWithFakeEngine, HumanPassIsConfirmedByARequestPingThenTheEngineMoves) {
