@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -29,7 +30,7 @@ constexpr int PICTURE_SIDE = 72;
 constexpr int TITLE_HEIGHT = 24;
 constexpr const char* PICTURE_FILE = "about.png";
 constexpr const char* RELEASE_DATE = "2026/10/26";
-constexpr const char* HOME_PAGE = "https://tovel.example.org/";
+constexpr const char* DOCUMENTATION_FILE = "README.md";
 
 const QColor BACKGROUND_COLOUR(238, 232, 219);
 const QColor TEXT_COLOUR(40, 40, 40);
@@ -76,9 +77,12 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 
 QString ReleaseDateText() { return QString::fromLatin1(RELEASE_DATE).replace(u'/', u'.'); }
 
-QString HomePageAddress() { return QString::fromLatin1(HOME_PAGE); }
+QString DocumentationFile(const QString& programFolder) {
+  return QDir(programFolder).filePath(QLatin1String(DOCUMENTATION_FILE));
+}
 
-AboutForm::AboutForm(const QString& imagesFolder, QWidget* parent) : QDialog(parent) {
+AboutForm::AboutForm(const QString& imagesFolder, const QString& documentationFile, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("fmAbout"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -131,6 +135,15 @@ AboutForm::AboutForm(const QString& imagesFolder, QWidget* parent) : QDialog(par
   stHomePage->setCursor(Qt::PointingHandCursor);
   SetTextColour(stHomePage, LINK_COLOUR);
   stHomePage->installEventFilter(this);
+  // The link names the file; a click opens it. A missing file leaves no link
+  // to a page that is not there.
+  const QFileInfo documentation(documentationFile);
+  if (documentation.isFile()) {
+    documentationFile_ = documentation.absoluteFilePath();
+    stHomePage->setToolTip(documentationFile_);
+  } else {
+    stHomePage->hide();
+  }
   bottom->addWidget(stHomePage);
   bottom->addStretch(1);
   bbnOK = new QPushButton(this);
@@ -152,7 +165,7 @@ void AboutForm::RetranslateUi() {
   laDescription->setText(tr("A Janggi client for Pellu-Corvantis"));
   pcAbout->setTabText(pcAbout->indexOf(tsOverview), tr("Overview"));
   pcAbout->setTabText(pcAbout->indexOf(tsCredits), tr("Credits"));
-  stHomePage->setText(HomePageAddress());
+  stHomePage->setText(QFileInfo(documentationFile_).fileName());
   bbnOK->setText(tr("Close"));
 }
 
@@ -202,7 +215,9 @@ void AboutForm::ApplyTexts() {
                             "Board pictures and piece sets made for Tovel by its developers"));
 }
 
-void AboutForm::stHomePageClick() { OpenWebPage(stHomePage->text()); }
+void AboutForm::stHomePageClick() {
+  if (!documentationFile_.isEmpty()) OpenWebPage(QUrl::fromLocalFile(documentationFile_).toString());
+}
 
 void AboutForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

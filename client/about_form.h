@@ -1,5 +1,6 @@
 // The about window: the program's picture, name, description and build
-// date, an overview and a credits page, and the home page address.
+// date, an overview and a credits page, and a link to the documentation that
+// ships with the program.
 #pragma once
 
 #include <QDialog>
@@ -17,20 +18,22 @@ namespace Tovel {
 
 // The release date as the windows show it, "2026.10.26".
 QString ReleaseDateText();
-// The address of the program's home page.
-QString HomePageAddress();
+// The documentation beside the program (programFolder + "/README.md").
+QString DocumentationFile(const QString& programFolder);
 
 class AboutForm : public QDialog {
   Q_OBJECT
  public:
   // imagesFolder holds "about.png"; without it a plain picture is drawn.
-  explicit AboutForm(const QString& imagesFolder, QWidget* parent = nullptr);
+  // The link opens documentationFile; without that file there is no link.
+  explicit AboutForm(const QString& imagesFolder, const QString& documentationFile = QString(),
+                     QWidget* parent = nullptr);
   ~AboutForm() override;
 
   // Sets the build-date line and both pages' texts in the interface language.
   void ApplyTexts();
 
-  // Opens an address in the web browser; tests replace it.
+  // Opens an address (a file's URL) with the system's viewer; tests replace it.
   std::function<void(const QString& address)> OpenWebPage;
 
  public slots:
@@ -47,6 +50,7 @@ class AboutForm : public QDialog {
   void ResizeAboutImage();
 
   QImage picture_;   // the unscaled picture
+  QString documentationFile_;
 
   // Controls, named as the window's design names them.
   QLabel* Image1 = nullptr;

@@ -72,6 +72,11 @@ void SetPanelColours(QWidget* panel, const QColor& background, const QColor& tex
   panel->update();
 }
 
+// What the next game is made from when no dialog chose it.
+NewGameChoices ChoicesOf(const Settings& s) {
+  return {s.Name, s.VariantIndex, s.TimerIndex, s.MemoryIndex, s.Cores, s.SearchDepth};
+}
+
 }  // namespace
 
 CommandStates ComputeCommandStates(const Game& g, bool engineReady, bool engineThinking, bool requestPending) {
@@ -172,8 +177,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   if (configFolder_.isEmpty()) configFolder_ = ConfigFolder();
   QStringList problems;
   settings_ = LoadSettings(configFolder_, &problems);
-  game_->Choices = {settings_.Name, settings_.VariantIndex, settings_.TimerIndex, settings_.MemoryIndex,
-                    settings_.Cores, settings_.SearchDepth};
+  game_->Choices = ChoicesOf(settings_);
   game_->Game_.Variant = VariantNameOf(settings_.VariantIndex);
 
   BuildWindow();
@@ -196,7 +200,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
 
   fmSettings = std::make_unique<SettingsForm>(programFolder_ + "/images", this);
   fmGameOver = std::make_unique<GameOverForm>(programFolder_ + "/images", this);
-  fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", this);
+  fmAbout = std::make_unique<AboutForm>(programFolder_ + "/images", DocumentationFile(programFolder_), this);
   fmEvalGraph = std::make_unique<EvalGraphForm>(this);
   fmSelectGib = std::make_unique<SelectGibForm>(this);
   fmSelectSetup = std::make_unique<SelectSetupForm>(pictures_, programFolder_ + "/images", this);
@@ -1141,6 +1145,8 @@ void MainForm::miSettingsClick() {
   if (fmSettings->exec() != QDialog::Accepted) return;
   const Settings old = settings_;
   settings_ = fmSettings->GetSettings();
+  game_->Choices = ChoicesOf(settings_);
+  if (settings_.Name != old.Name) game_->RefreshRecordHeader();
   if (settings_.HelperEnabled != old.HelperEnabled) helper_->SetHelperEnabled(settings_.HelperEnabled);
   if (settings_.BoardImage != old.BoardImage || settings_.BoardSize != old.BoardSize ||
       settings_.PiecesImage != old.PiecesImage) {

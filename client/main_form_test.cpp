@@ -6,6 +6,8 @@
 #include "connect.h"
 #include "eval_graph_form.h"
 #include "game_over_form.h"
+#include "pgn_file.h"
+#include "settings_form.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -13,7 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -112,12 +116,70 @@ bool NearColour(const QImage& image, int x, int y, QRgb colour, int spread = 2, 
   return false;
 }
 
+// Changes the player's name in the settings window, as a person does: the
+// window opens, the name is typed, OK closes it.
+void ChangePlayerName(MainForm& form, const QString& name) {
+  QTimer::singleShot(0, &form, [&form, name] {
+    auto* dialog = form.findChild<SettingsForm*>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->findChild<QLineEdit*>("ePlayerName")->setText(name);
+    dialog->findChild<QPushButton*>("bnOk")->click();
+  });
+  form.Action("miSettings")->trigger();
+}
+
+// The main window with a scripted engine beside it, the helper off.
+class MainWindowWithFakeEngine : public ::testing::Test {
+ protected:
+  void Open() {
+    if (exe_.isEmpty())
+      exe_ = Tovel::Test::MakeFakeEngine(program_.Path(), "protover 2 -> feature setboard=1 usermove=1 "
+                                                   "myname=\"Fake Engine\" done=1\n");
+    Settings s;
+    s.HelperEnabled = false;
+    s.PlaySound = false;
+    if (!QFileInfo::exists(config_.File("tovel.ini"))) {
+      ASSERT_EQ(SaveSettings(s, config_.Path()), "");
+    }
+    form_ = std::make_unique<MainForm>(program_.Path(), config_.Path());
+    form_->Confirm = [](const QString&) { return true; };
+    form_->show();
+    form_->StartEngine();
+    ASSERT_TRUE(WaitUntil([&] { return form_->Core().IsEngineReady() && form_->LogText().contains("> ping 1"); }, 10000));
+  }
+  TempDir program_, config_;
+  QString exe_;
+  std::unique_ptr<MainForm> form_;
+};
+
+TEST_F(MainWindowWithFakeEngine, ANameChangedInSettingsNamesThePlayerInEveryLaterRecord) {
+  Open();
+  ChangePlayerName(*form_, "Kim Jisoo");
+  const QString white = "[White \"Kim Jisoo\"] {plays Cho}";
+  EXPECT_EQ(form_->CurrentSettings().Name, "Kim Jisoo");
+  // The game prepared at start-up, before and after it begins, and its file.
+  EXPECT_TRUE(form_->GameMemoText().startsWith(white)) << form_->GameMemoText().toStdString();
+  form_->Action("miBeginGame")->trigger();
+  const QString file = program_.File("named.pgn");
+  ASSERT_EQ(form_->SaveRecordFile(file), "");
+  EXPECT_TRUE(Tovel::Test::ReadLines(file).contains(white));
+  // The next game.
+  form_->Action("miResetGame")->trigger();
+  EXPECT_TRUE(form_->GameMemoText().startsWith(white)) << form_->GameMemoText().toStdString();
+  // And after a restart, from the settings file.
+  form_->Confirm = [](const QString&) { return true; };
+  form_.reset();
+  Open();
+  EXPECT_EQ(form_->CurrentSettings().Name, "Kim Jisoo");
+  EXPECT_TRUE(form_->GameMemoText().startsWith(white)) << form_->GameMemoText().toStdString();
+}
+
 class MainWindowWithEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveRealEngine()) GTEST_SKIP() << "the engine is not built";
   }
-  void Open(int boardSize) {
+  void Open(int boardSize, bool helper = true) {
     Settings s;
     s.BoardSize = boardSize;
     s.Cores = 1;
@@ -125,6 +187,7 @@ class MainWindowWithEngine : public ::testing::Test {
     s.SearchDepth = 2;
     s.TimerIndex = 1;
     s.PlaySound = false;
+    s.HelperEnabled = helper;
     ASSERT_EQ(SaveSettings(s, config_.Path()), "");
     form_ = std::make_unique<MainForm>(ProgramFolder(), config_.Path());
     form_->Confirm = [](const QString&) { return true; };
@@ -192,6 +255,58 @@ TEST_F(MainWindowWithEngine, ScreenshotsAtStartAndAfterALiftAtEveryBoardSize) {
     form_->close();
     form_.reset();
   }
+}
+
+// With the helper off: a new name from the settings, then Switch Players so
+// the engine plays Cho. The saved record names the engine as Cho and the
+// player as Han, and both sides' moves carry the engine's evaluations.
+TEST_F(MainWindowWithEngine, SwitchedGameNamesTheSidesAndEvaluatesBothWithoutTheHelper) {
+  Open(0, false);
+  ChangePlayerName(*form_, "Kim Jisoo");
+  form_->Action("miBeginGame")->trigger();
+  form_->Action("miSwitchPlayers")->trigger();
+  MainGame& core = form_->Core();
+  const Game& g = core.CurrentGame();
+  ASSERT_TRUE(WaitUntil([&] { return g.PlyCount == 1 && core.IsHumanTurn(); }, 30000));
+  // The human, now Han, plays the first target of the first piece that has one.
+  bool moved = false;
+  for (int r = 0; r < 10 && !moved; ++r)
+    for (int c = 1; c <= 9 && !moved; ++c) {
+      if (!IsHanPiece(g.Boards[1][r][c], true)) continue;
+      core.LiftPiece(r, c);
+      if (!WaitUntil([&] { return !core.Lift().LiftTargets.isEmpty(); }, 1500)) continue;
+      int32_t tr, tc;
+      ASSERT_TRUE(SquareOf(core.Lift().LiftTargets.first(), tr, tc));
+      core.MakeHumanMove(tr, tc);
+      moved = g.PlyCount == 2;
+    }
+  ASSERT_TRUE(moved);
+  ASSERT_TRUE(WaitUntil([&] { return g.PlyCount == 3 && core.IsHumanTurn(); }, 30000));
+  for (int p = 0; p < 3; ++p) EXPECT_TRUE(g.Evals[p].Present) << p;
+  QCoreApplication::processEvents();
+  form_->grab().save(ScreenshotFolder() + "/main_switched.png");
+  form_->Action("miEvalGraph")->trigger();
+  QCoreApplication::processEvents();
+  form_->EvalGraphWindow()->grab().save(ScreenshotFolder() + "/eval_graph_no_helper.png");
+
+  const QString file = config_.File("switched.pgn");
+  ASSERT_EQ(form_->SaveRecordFile(file), "");
+  const QStringList lines = Tovel::Test::ReadLines(file);
+  const QString white = lines.filter(QRegularExpression("^\\[White ")).value(0);
+  EXPECT_TRUE(white.startsWith("[White \"Pellu-Corvantis") && white.endsWith("\"] {plays Cho}")) << white.toStdString();
+  EXPECT_TRUE(lines.contains("[Black \"Kim Jisoo\"] {plays Han}"));
+  const QRegularExpression evaluated(R"(^\{[-+](\d+\.\d\d|M\d+)/\d+\}$)");
+  const QStringList moves = lines.filter(QRegularExpression("^[12]\\. "));
+  ASSERT_EQ(moves.size(), 2) << lines.join("\n").toStdString();
+  const QStringList tokens = (moves[0] + " " + moves[1]).split(' ');
+  // "1. m {e} m {e} 2. m {e}"
+  ASSERT_EQ(tokens.size(), 8) << moves.join(" | ").toStdString();
+  for (int i : {2, 4, 7}) EXPECT_TRUE(evaluated.match(tokens[i]).hasMatch()) << tokens[i].toStdString();
+
+  ASSERT_TRUE(form_->LoadRecordFile(file));
+  EXPECT_EQ(form_->Replay().White, "Pellu-Corvantis");
+  EXPECT_EQ(form_->Replay().Black, "Kim Jisoo");
+  EXPECT_TRUE(form_->Replay().Evals[1].Present);
 }
 
 TEST_F(MainWindowWithEngine, AWholeGameWithTheMouse) {

@@ -161,14 +161,7 @@ void MainGame::SendNewGameSequence() {
   SendEngineCommand("ping " + QString::number(Engine_.NewGamePing));
   ++Engine_.NewGamePing;
 
-  const QString player = EscapePgnTagValue(Choices.PlayerName);
-  const QString engine = EscapePgnTagValue(Engine_.Name);
-  QStringList lines;
-  lines << QString("[White \"%1\"] {plays Cho}").arg(Game_.HumanIsCho ? player : engine)
-        << QString("[Black \"%1\"] {plays Han}").arg(Game_.HumanIsCho ? engine : player)
-        << QString("[Variant \"%1\"]").arg(EscapePgnTagValue(Game_.Variant))
-        << QString("[FEN \"%1\"]").arg(EscapePgnTagValue(Game_.StartFen)) << QString();
-  GameMemo = lines.join("\r\n");
+  GameMemo = (HeaderTagLines() << QString()).join("\r\n");
   view_->ShowGameMemo(GameMemo);
   Game_.MemoText[0] = GameMemo;
   if (Game_.FirstPly == 1) {
@@ -185,6 +178,35 @@ void MainGame::SendNewGameSequence() {
   startFirstPly_ = Game_.FirstPly;
   startForceMode_ = Engine_.ForceMode;
   startHumanIsCho_ = Game_.HumanIsCho;
+}
+
+QStringList MainGame::HeaderTagLines() const {
+  const QString player = EscapePgnTagValue(Choices.PlayerName);
+  const QString engine = EscapePgnTagValue(Engine_.Name);
+  return {QString("[White \"%1\"] {plays Cho}").arg(Game_.HumanIsCho ? player : engine),
+          QString("[Black \"%1\"] {plays Han}").arg(Game_.HumanIsCho ? engine : player),
+          QString("[Variant \"%1\"]").arg(EscapePgnTagValue(Game_.Variant)),
+          QString("[FEN \"%1\"]").arg(EscapePgnTagValue(Game_.StartFen))};
+}
+
+void MainGame::RefreshRecordHeader() {
+  if (Game_.State == GAME_REPLAY) return;  // the memo shows the loaded record
+  if (Game_.Recording) {
+    Game_.HeaderText = HeaderTagLines().join("\r\n") + "\r\n" + BASIS_TAG_LINE + "\r\n";
+    for (int k = 0; k <= Game_.PlyCount && k <= MAX_PLIES; ++k) Game_.MemoText[k] = BuildRecordText(k);
+    GameMemo = Game_.MemoText[Game_.ViewPly];
+    ShowGameMemoText(GameMemo);
+  } else if (Game_.State == GAME_IDLE && !Game_.MemoText[0].isEmpty()) {
+    // A prepared game: the memo is the header, and Cho's opening pass when
+    // Han begins.
+    GameMemo = (HeaderTagLines() << QString()).join("\r\n");
+    Game_.MemoText[0] = GameMemo;
+    if (Game_.FirstPly == 1) {
+      GameMemo += "\r\n1. @@@@";
+      Game_.MemoText[1] = GameMemo;
+    }
+    view_->ShowGameMemo(GameMemo);
+  }
 }
 
 void MainGame::HandleEngineLine(const QString& line) {
@@ -358,7 +380,9 @@ void MainGame::MakeHumanMove(int32_t row, int32_t column) {
       Engine_.LastThink.Score = cached.Score;
       StorePendingEval(EVAL_ORIGIN_CACHE);
       Engine_.Thinking = true;  // the reply is the engine's move
+      engineMoveOrigin_ = EVAL_ORIGIN_CACHE;
       ApplyEngineMove(cached.Move);
+      engineMoveOrigin_ = EVAL_ORIGIN_ENGINE_REPLY;
       lastCachedMove_ = cached.Move;
       lastCachedMovePly_ = Game_.PlyCount;
       EngineClock() -= CACHED_REPLY_COST_CS;
@@ -667,6 +691,11 @@ void MainGame::RecordMove(const QString& move) {
     int recScore = 0, recDepth = 0;
     if (humanPly && view_->RecommendationFor(p, recMove, recScore, recDepth) && recMove == move)
       e = RecommendationEval(recScore, recDepth);
+    // The engine's own move keeps the score of the search (or cached row)
+    // that chose it, seen from the engine; the helper's search of the next
+    // position replaces it when the helper runs.
+    if (!humanPly && Engine_.LastThink.Depth >= 1)
+      e = MoveEval{true, Engine_.LastThink.Score, Engine_.LastThink.Depth, engineMoveOrigin_};
     Game_.Moves[p + 1] = move;
     Game_.Evals[p] = e;
     view_->ShowLastMoveArrow(Game_.Boards[p], move, p % 2 == 0 ? 1 : 0);
@@ -830,6 +859,7 @@ void MainGame::SwitchPlayers() {
   CancelLift(false);
   view_->ResetHelperState();
   Game_.HumanIsCho = !Game_.HumanIsCho;
+  RefreshRecordHeader();
   StartEngineThinking("go");
   view_->RefreshLabels();
   view_->RefreshControls();

@@ -84,6 +84,10 @@ class MainGame : public QObject, public BoardHost {
   void StoreMoveEval(int32_t ply, const MoveEval& eval);
   void StorePendingEval(int32_t origin);
   QString BuildRecordText(int32_t plies) const;
+  // The record's header names the players as they are now (after Switch
+  // Players, or when the player's name changed): the prepared game's memo or
+  // the recorded game's header and every record text built from it.
+  void RefreshRecordHeader();
   int32_t PendingEvalPly = -1;
 
   // Game commands.
@@ -131,6 +135,8 @@ class MainGame : public QObject, public BoardHost {
   void AppendGameMemoLine(const QString& line);
   void AppendToLastGameMemoLine(const QString& text);
   void ShowGameMemoText(const QString& text);
+  // The White, Black, Variant and FEN tag lines of this game.
+  QStringList HeaderTagLines() const;
   void TakeBackRefusedMove(const QString& move);
   void TakeBackRefusedCachedReply();
   // Takes the last ply off the game (its evaluation too) and shows the
@@ -154,6 +160,8 @@ class MainGame : public QObject, public BoardHost {
   int32_t startFirstPly_ = 0;
   bool startForceMode_ = false;
   bool startHumanIsCho_ = true;
+  // Where the evaluation of the engine's move being applied comes from.
+  int32_t engineMoveOrigin_ = EVAL_ORIGIN_ENGINE_REPLY;
 };
 
 QString RemoveBasisTagLines(const QString& text);

@@ -2,6 +2,7 @@
 // dialogue and the game flow, checked against what the engine received.
 #include "main_game.h"
 
+#include "pgn_file.h"
 #include "recording_view.h"
 #include "test_support.h"
 
@@ -139,7 +140,9 @@ TEST_F(GameWithFakeEngine, HumanMoveGoesOutWithClocksAndTheEngineReplyIsRecorded
   EXPECT_FALSE(game_.Engine_.ForceMode);
   // The human move is evaluated by the engine's reply search, negated.
   EXPECT_EQ(game_.Game_.Evals[0], (MoveEval{true, 12, 7, EVAL_ORIGIN_ENGINE_REPLY}));
-  EXPECT_TRUE(view_.Memo.contains("1. b0c2 {+0.12/7} h9g7"));
+  // The engine's own move keeps the score of the search that chose it.
+  EXPECT_EQ(game_.Game_.Evals[1], (MoveEval{true, -12, 7, EVAL_ORIGIN_ENGINE_REPLY}));
+  EXPECT_TRUE(view_.Memo.contains("1. b0c2 {+0.12/7} h9g7 {-0.12/7}"));
   EXPECT_EQ(game_.Game_.Boards[2][2][7], HAN_HORSE);  // g7
   EXPECT_TRUE(view_.Log.contains("applying move h9g7"));
 }
@@ -162,6 +165,7 @@ TEST_F(GameWithFakeEngine, CachedReplyIsPlayedInForceModeAndCostsTheEngineHalfAS
   EXPECT_EQ(game_.Game_.HanClock, 59950);
   EXPECT_TRUE(view_.Log.contains("cached best move h9g7"));
   EXPECT_EQ(game_.Game_.Evals[0], (MoveEval{true, -25, 8, EVAL_ORIGIN_CACHE}));
+  EXPECT_EQ(game_.Game_.Evals[1], (MoveEval{true, 25, 8, EVAL_ORIGIN_CACHE}));
   // The next human move is followed by "go" again.
   EXPECT_TRUE(game_.Engine_.ForceMode);
 }
@@ -182,6 +186,59 @@ TEST_F(GameWithFakeEngine, ShallowCacheRowsAreNotUsedAndEngineRepliesAreLearnt) 
   EXPECT_EQ(cache.Rows[key].Move, "a6a5");
   // A key of another rule set is another position.
   EXPECT_NE(key, PositionKey(after, false, "janggi"));
+}
+
+// Switch Players hands the human's side to the engine: the record names the
+// sides as they now play, and the engine's move, made on Move Now, keeps the
+// score of its last thinking line.
+TEST_F(GameWithFakeEngine, SwitchPlayersRenamesTheSidesAndMoveNowKeepsTheScore) {
+  Start("go -> 4 33 10 100 4 1000 0\\tb0c2\n\\? -> move b0c2\n");
+  game_.BeginGame();
+  game_.SwitchPlayers();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Engine_.LastThink.Depth == 4; }, 5000));
+  game_.MoveNow();
+  ASSERT_TRUE(WaitUntil([&] { return game_.Game_.PlyCount == 1; }, 5000));
+  const Game& g = game_.Game_;
+  EXPECT_EQ(g.Evals[0], (MoveEval{true, 33, 4, EVAL_ORIGIN_ENGINE_REPLY}));
+  const QString header = "[White \"Fake Engine\"] {plays Cho}\r\n[Black \"Player\"] {plays Han}\r\n";
+  EXPECT_TRUE(g.HeaderText.startsWith(header)) << g.HeaderText.toStdString();
+  EXPECT_TRUE(g.HeaderText.contains("[TovelEvaluationBasis \"after-move\"]"));
+  // Every ply's record, the one shown and the saved file name them so.
+  EXPECT_TRUE(g.MemoText[0].startsWith(header));
+  EXPECT_TRUE(view_.Memo.startsWith(header)) << view_.Memo.toStdString();
+  EXPECT_TRUE(view_.Memo.endsWith("1. b0c2 {+0.33/4}")) << view_.Memo.toStdString();
+  const QString file = dir_.File("switched.pgn");
+  ASSERT_EQ(WritePgnFile(game_, file), "");
+  const QStringList saved = ReadLines(file);
+  EXPECT_TRUE(saved.contains("[White \"Fake Engine\"] {plays Cho}"));
+  EXPECT_TRUE(saved.contains("[Black \"Player\"] {plays Han}"));
+  EXPECT_FALSE(saved.contains("[White \"Player\"] {plays Cho}"));
+}
+
+// A new name reaches the game that is prepared (its memo, then its record
+// when it begins) and every later game.
+TEST_F(GameWithFakeEngine, ANewPlayerNameReachesThePreparedAndTheNextGame) {
+  Start("");
+  game_.Choices.PlayerName = "Kim \"Jisoo\"";
+  game_.RefreshRecordHeader();
+  const QString header = "[White \"Kim \\\"Jisoo\\\"\"] {plays Cho}\r\n[Black \"Fake Engine\"] {plays Han}\r\n";
+  EXPECT_TRUE(view_.Memo.startsWith(header)) << view_.Memo.toStdString();
+  game_.BeginGame();
+  EXPECT_TRUE(game_.Game_.HeaderText.startsWith(header)) << game_.Game_.HeaderText.toStdString();
+  game_.ResetGameState(false);
+  game_.SendNewGameSequence();
+  EXPECT_TRUE(view_.Memo.startsWith(header));
+  // A prepared game that Han begins keeps Cho's opening pass.
+  game_.ResetGameState(true);
+  game_.Game_.StartFen = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b 0 1";
+  game_.Game_.FirstPly = 1;
+  game_.SendNewGameSequence();
+  game_.Choices.PlayerName = "Lee";
+  game_.RefreshRecordHeader();
+  EXPECT_TRUE(view_.Memo.startsWith("[White \"Lee\"] {plays Cho}\r\n")) << view_.Memo.toStdString();
+  EXPECT_TRUE(view_.Memo.endsWith("\r\n\r\n1. @@@@"));
+  EXPECT_EQ(game_.Game_.MemoText[1], view_.Memo);
+  EXPECT_TRUE(game_.Game_.MemoText[0].startsWith("[White \"Lee\"]"));
 }
 
 TEST_F(GameWithFakeEngine, HumanPassIsConfirmedByARequestPingThenTheEngineMoves) {

@@ -8,6 +8,8 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -201,13 +204,17 @@ TEST(AboutFormTest, ShowingOpensTheOverviewAtItsStart) {
   EXPECT_EQ(Control<QPlainTextEdit>(form, "mCredits")->textCursor().position(), 0);
 }
 
-TEST(AboutFormTest, HomePageOpensOnAClickAndUnderlinesUnderThePointer) {
-  AboutForm form(IMAGES);
+// The link is to the documentation the build puts beside the program.
+TEST(AboutFormTest, DocumentationLinkOpensOnAClickAndUnderlinesUnderThePointer) {
+  const QString readme = DocumentationFile(QStringLiteral(TOVEL_BIN_DIR));
+  ASSERT_TRUE(QFileInfo(readme).isFile()) << readme.toStdString();
+  AboutForm form(IMAGES, readme);
   QStringList opened;
   form.OpenWebPage = [&opened](const QString& address) { opened.append(address); };
   form.show();
   QLabel* link = Control<QLabel>(form, "stHomePage");
-  EXPECT_EQ(link->text(), HomePageAddress());
+  EXPECT_TRUE(link->isVisible());
+  EXPECT_EQ(link->text(), "README.md");
   EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
   QEvent enter(QEvent::Enter);
   QCoreApplication::sendEvent(link, &enter);
@@ -218,7 +225,21 @@ TEST(AboutFormTest, HomePageOpensOnAClickAndUnderlinesUnderThePointer) {
   QTest::mouseClick(link, Qt::RightButton);
   EXPECT_TRUE(opened.isEmpty());
   QTest::mouseClick(link, Qt::LeftButton);
-  EXPECT_EQ(opened, QStringList{HomePageAddress()});
+  EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(readme).toString()});
+  EXPECT_TRUE(opened.value(0).startsWith("file:///"));
+}
+
+TEST(AboutFormTest, NoLinkWithoutTheDocumentation) {
+  for (const QString& file : {QString(), QStringLiteral(TOVEL_BIN_DIR "/no-such-folder/README.md")}) {
+    AboutForm form(IMAGES, file);
+    QStringList opened;
+    form.OpenWebPage = [&opened](const QString& address) { opened.append(address); };
+    form.show();
+    QLabel* link = Control<QLabel>(form, "stHomePage");
+    EXPECT_FALSE(link->isVisible());
+    form.stHomePageClick();
+    EXPECT_TRUE(opened.isEmpty());
+  }
 }
 
 TEST(AboutFormTest, LanguageSwitchReappliesTheTexts) {
@@ -293,12 +314,15 @@ TEST(SplashFormTest, TextsAndLanguageSwitch) {
 
 // --- Pictures of the windows -------------------------------------------------
 
+// Into the tests' own screenshot folder, to be looked at.
 void Save(QWidget& window, const QString& name) {
   window.show();
   QCoreApplication::processEvents();
   const QPixmap picture = window.grab();
   EXPECT_FALSE(picture.isNull()) << name.toStdString();
-  EXPECT_TRUE(picture.save("/tmp/" + name + ".png")) << name.toStdString();
+  const QString folder = QStringLiteral(TOVEL_TEST_OUTPUT_DIR) + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(picture.save(folder + "/" + name + ".png")) << name.toStdString();
 }
 
 TEST(OutcomeWindowsTest, WindowPictures) {
@@ -309,7 +333,7 @@ TEST(OutcomeWindowsTest, WindowPictures) {
   Save(gameOver, "tovel_gameover_han");
   GameOverForm plainGameOver(NO_IMAGES);
   Save(plainGameOver, "tovel_gameover_plain");
-  AboutForm about(IMAGES);
+  AboutForm about(IMAGES, DocumentationFile(QStringLiteral(TOVEL_BIN_DIR)));
   Save(about, "tovel_about");
   SplashForm splash(IMAGES);
   Save(splash, "tovel_splash");

@@ -50,6 +50,8 @@ QStringList ReadLines(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith('\r')) line.chop(1);  // a CR LF line end
   return lines;
 }
 

@@ -504,6 +504,8 @@ def make_splash(sheet):
     pos = [("chariot", 0, 0), ("horse", 1, 0), ("elephant", 2, 0), ("advisor", 3, 0),
            ("advisor", 5, 0), ("elephant", 6, 0), ("horse", 7, 0), ("chariot", 8, 0),
            ("king", 4, 1), ("cannon", 1, 2), ("cannon", 7, 2)]
+    # Han's back ranks as a game starts; Cho's king is in its palace, below.
+    check_janggi_scene([("han", kind, f, r) for kind, f, r in pos] + [("cho", "king", 4, 8)])
     for kind, f, r in pos:
         size = int(round(cell * 0.98))
         place(img, cut(sheet, "han", kind), cell * (f + 0.5), cell * (r + 0.5), size)
@@ -524,11 +526,59 @@ def make_about(sheets):
     return img.resize((72, 72), Image.LANCZOS)
 
 
+def check_janggi_scene(pieces):
+    """Stops unless the pieces (side, kind, file 0..8, row 0..9 from Han's
+    side) can stand so in a Janggi game: one piece a square, no more pieces
+    of a kind than a side has, kings and advisors in their palace, soldiers
+    never behind the rank they start on, and no king in check from a chariot
+    or a horse (the kinds these pictures use besides kings and advisors)."""
+    counts = {"king": 1, "advisor": 2, "chariot": 2, "cannon": 2, "horse": 2, "elephant": 2, "soldier": 5}
+    at = {}
+    for side, kind, f, r in pieces:
+        if not (0 <= f <= 8 and 0 <= r <= 9) or (f, r) in at:
+            sys.exit(f"make_images: {side} {kind} cannot stand on file {f}, row {r}")
+        at[(f, r)] = (side, kind)
+    for side in ("han", "cho"):
+        for kind, n in counts.items():
+            if sum(1 for s, k, _, _ in pieces if s == side and k == kind) > n:
+                sys.exit(f"make_images: more than {n} {side} {kind}")
+    for side, kind, f, r in pieces:
+        palace_rows = range(0, 3) if side == "han" else range(7, 10)
+        if kind in ("king", "advisor") and not (3 <= f <= 5 and r in palace_rows):
+            sys.exit(f"make_images: the {side} {kind} on file {f}, row {r} is outside its palace")
+        if kind == "soldier" and (r < 3 if side == "han" else r > 6):
+            sys.exit(f"make_images: the {side} soldier on file {f}, row {r} is behind its start")
+
+    def empty(f, r):
+        return (f, r) not in at
+
+    for side, kind, f, r in pieces:
+        if kind != "king":
+            continue
+        for (s, k), (af, ar) in ((at[sq], sq) for sq in at):
+            if s == side:
+                continue
+            if k == "chariot" and (af == f or ar == r):
+                df, dr = (f > af) - (f < af), (r > ar) - (r < ar)
+                x, y = af + df, ar + dr
+                while (x, y) != (f, r) and empty(x, y):
+                    x, y = x + df, y + dr
+                if (x, y) == (f, r):
+                    sys.exit(f"make_images: the {side} king is in check from a chariot")
+            if k == "horse":
+                for (sf, sr), ends in (((0, -1), ((-1, -2), (1, -2))), ((0, 1), ((-1, 2), (1, 2))),
+                                       ((-1, 0), ((-2, -1), (-2, 1))), ((1, 0), ((2, -1), (2, 1)))):
+                    if empty(af + sf, ar + sr) and (f - af, r - ar) in ends:
+                        sys.exit(f"make_images: the {side} king is in check from a horse")
+
+
 def make_gameover(sheet):
     """460 x 220: the result text goes at (16, 50), 192 x 64, and the OK
     button at the lower left, so the left part stays plain. On the right a
-    corner of the board around Cho's palace with the two kings face to face,
-    which fits a win of either side and a draw alike."""
+    corner of the board around Cho's palace late in a game: Cho's king with an
+    advisor, a chariot and a horse against Han's chariot and horse, no side
+    ahead, which fits a win of either side and a draw alike. Han's king stands
+    in its own palace, beyond the picture."""
     W, H = 460, 220
     img = Image.new("RGBA", (W, H), BACKGROUND + (255,))
     board = Image.open(os.path.join(HERE, "janggiboard0.png")).convert("RGBA")
@@ -542,16 +592,12 @@ def make_gameover(sheet):
     x0 = W - fw
     img.alpha_composite(frag, (x0, 0))
 
-    def at(side, kind, f, r):
-        # file f (0 = a) and row r of the whole board, in the fragment's cells
+    # (side, kind, file (0 = a), row of the whole board (0 = Han's back rank))
+    shown = [("cho", "king", 4, 8), ("cho", "advisor", 5, 9), ("cho", "chariot", 8, 9),
+             ("cho", "horse", 6, 7), ("han", "chariot", 6, 5), ("han", "horse", 4, 6)]
+    check_janggi_scene(shown + [("han", "king", 4, 1)])
+    for side, kind, f, r in shown:
         place(img, cut(sheet, side, kind), x0 + k * (f - first_file + 0.5), k * (r - 5 + 0.5), k - 1)
-
-    at("cho", "king", 4, 8)
-    at("han", "king", 4, 6)
-    at("cho", "advisor", 5, 9)
-    at("cho", "chariot", 8, 9)
-    at("han", "chariot", 6, 5)
-    at("cho", "horse", 6, 7)
     return img.convert("RGB")
 
 
