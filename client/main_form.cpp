@@ -809,7 +809,8 @@ void MainForm::moveEvent(QMoveEvent* event) {
 QString MainForm::SaveRecordFile(const QString& fileName) {
   const QString error = WritePgnFile(*game_, fileName);
   if (error.isEmpty()) {
-    savedPlyCount_ = game_->Game_.PlyCount;
+    // Only a finished game stays as it was saved.
+    savedPlyCount_ = game_->Game_.State == GAME_FINISHED ? game_->Game_.PlyCount : -1;
     SetStatus(1, StatusText::Resource("umain", "%1 saved.").With({fileName}));
   }
   else

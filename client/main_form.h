@@ -308,8 +308,8 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<EvalGraphForm> fmEvalGraph;
   std::unique_ptr<SelectGibForm> fmSelectGib;
   bool replayIsGib_ = false;
-  // The ply count of the game when its record was last saved, -1 when the
-  // game has not been saved.
+  // The ply count of the finished game when its record was saved, -1 when
+  // it has not been saved since it finished.
   int32_t savedPlyCount_ = -1;
   QPoint graphAnchor_;
 };

@@ -448,7 +448,7 @@ std::string Differences(const Drawing& a, const Drawing& b) {
   return d;
 }
 
-class ReplayInTheWindow : public MainWindowWithEngine {
+class MainWindowRedraws : public MainWindowWithEngine {
  protected:
   Drawing Drawn() {
     QCoreApplication::processEvents();
@@ -476,7 +476,7 @@ class ReplayInTheWindow : public MainWindowWithEngine {
   }
 };
 
-TEST_F(ReplayInTheWindow, EveryRedrawShowsTheReplayedPly) {
+TEST_F(MainWindowRedraws, EveryRedrawShowsTheReplayedPly) {
   Open(0);
   ASSERT_TRUE(form_->LoadRecordFile(kSamplePgn));
   auto* next = form_->findChild<QPushButton*>("bnNext");
@@ -523,7 +523,7 @@ TEST_F(ReplayInTheWindow, EveryRedrawShowsTheReplayedPly) {
   EXPECT_EQ(Differences(otherPieces, SteppedAgain()), "") << "piece set";
 }
 
-TEST_F(ReplayInTheWindow, TheGraphIsPlacedAnewInsideTheScreenAfterABoardSizeChange) {
+TEST_F(MainWindowRedraws, TheGraphIsPlacedAnewInsideTheScreenAfterABoardSizeChange) {
   Open(0);
   form_->Action("miEvalGraph")->trigger();
   QWidget* graph = form_->EvalGraphWindow();
@@ -539,6 +539,7 @@ TEST_F(ReplayInTheWindow, TheGraphIsPlacedAnewInsideTheScreenAfterABoardSizeChan
     EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                          << placed.height();
     EXPECT_EQ(placed.width(), main.width());
+    if (size == 1) form_->screen()->grabWindow(0).save(ScreenshotFolder() + "/graph_after_resize.png");
     if (main.bottom() + 24 + placed.height() <= screen.bottom()) {
       EXPECT_EQ(placed.top(), main.top() + main.height() + 24) << "below the main window";
     }
@@ -583,6 +584,7 @@ TEST_F(MainWindowWithEngine, GibPickerColumnsAndALongPlayerNameFitOrElide) {
   QCoreApplication::processEvents();
   EXPECT_EQ(cho->text(), longName);
   EXPECT_TRUE(cho->ShownText().endsWith(QChar(0x2026))) << cho->ShownText().toStdString();
+  form_->grab().save(ScreenshotFolder() + "/main_long_name.png");
   EXPECT_LE(std::abs(form_->findChild<QWidget*>("pnCho")->width() - form_->findChild<QWidget*>("pnHan")->width()), 1);
 
   for (const bool korean : {false, true}) {
@@ -648,10 +650,18 @@ TEST_F(MainWindowWithEngine, AGameInProgressIsNotThrownAwayWithoutAQuestion) {
   EXPECT_EQ(asked.size(), 3);
   EXPECT_EQ(asked.last(), discard);
   EXPECT_TRUE(form_->isVisible());
-  // Yes: the record replaces the game.
-  answer = true;
+  // The game ends as a finished game is left; not saved, it is asked about.
+  form_->Core().Game_.State = GAME_FINISHED;
+  EXPECT_FALSE(form_->LoadRecordFile(kSamplePgn));
+  EXPECT_EQ(asked.size(), 4);
+  // Saved, it is not.
+  TempDir records;
+  ASSERT_EQ(form_->SaveRecordFile(records.File("game.pgn")), "");
   EXPECT_TRUE(form_->LoadRecordFile(kSamplePgn));
+  EXPECT_EQ(asked.size(), 4);
   EXPECT_EQ(g.State, GAME_REPLAY);
+  // Neither is a replay; with no engine, closing asks nothing.
+  EXPECT_TRUE(form_->close());
   EXPECT_EQ(asked.size(), 4);
 }
 
@@ -686,8 +696,10 @@ QString CaptionOnTheScreen(QWidget* window) {
 }
 
 TEST_F(MainWindowWithEngine, CaptionsAreTheWindowsOwnTexts) {
+  const QString testName = QCoreApplication::applicationName();
   SetApplicationNames();
   Open(0);
+  QCoreApplication::setApplicationName(testName);
   if (CaptionOnTheScreen(form_.get()).isEmpty()) GTEST_SKIP() << "no X display";
   const QString main = form_->windowTitle();
   EXPECT_TRUE(main.startsWith("Tovel Janggi for \"Pellu-Corvantis ") && main.endsWith(" WG\"")) << main.toStdString();
