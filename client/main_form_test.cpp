@@ -462,17 +462,21 @@ class MainWindowRedraws : public MainWindowWithEngine {
     form_->findChild<QPushButton*>("bnPrev")->click();
     return Drawn();
   }
-  void ChangeBoardSize(int size) {
-    WhenModalShown([size](QWidget* modal) {
+  // File > Settings, OK after edit has changed what the dialog shows.
+  void ChangeSettings(const std::function<void(Settings&)>& edit) {
+    WhenModalShown([edit](QWidget* modal) {
       auto* dialog = qobject_cast<SettingsForm*>(modal);
       ASSERT_TRUE(dialog);
       Settings s = dialog->GetSettings();
-      s.BoardSize = size;
+      edit(s);
       dialog->SetSettings(s);
       dialog->accept();
     });
     form_->Action("miSettings")->trigger();
     QCoreApplication::processEvents();
+  }
+  void ChangeBoardSize(int size) {
+    ChangeSettings([size](Settings& s) { s.BoardSize = size; });
   }
 };
 
@@ -486,8 +490,8 @@ TEST_F(MainWindowRedraws, EveryRedrawShowsTheReplayedPly) {
   EXPECT_EQ(replayed.Index, "17/" + QString::number(form_->Replay().LastIndex + 1));
   EXPECT_EQ(replayed.HanScore, "71.5");
 
-  // Rotate: the replayed ply turned round; Han's king, on e9 of the record,
-  // now stands near the bottom. Cho's panel is not the side to move.
+  // Each redraw must show what the replay's own stepping shows at this ply
+  // (and not the idle game behind the replay). Rotate: the ply turned round.
   form_->Action("miRotate180")->trigger();
   const Drawing rotated = Drawn();
   EXPECT_NE(rotated.Board, replayed.Board);
@@ -509,15 +513,7 @@ TEST_F(MainWindowRedraws, EveryRedrawShowsTheReplayedPly) {
   const Drawing larger = Drawn();
   EXPECT_EQ(larger.Board.size(), form_->BoardArea()->size() * form_->BoardArea()->devicePixelRatioF());
   EXPECT_EQ(Differences(larger, SteppedAgain()), "") << "board size";
-  WhenModalShown([](QWidget* modal) {
-    auto* dialog = qobject_cast<SettingsForm*>(modal);
-    ASSERT_TRUE(dialog);
-    Settings s = dialog->GetSettings();
-    s.PiecesImage = s.PiecesImage == 0 ? 1 : 0;
-    dialog->SetSettings(s);
-    dialog->accept();
-  });
-  form_->Action("miSettings")->trigger();
+  ChangeSettings([](Settings& s) { s.PiecesImage = s.PiecesImage == 0 ? 1 : 0; });
   const Drawing otherPieces = Drawn();
   EXPECT_NE(otherPieces.Board, larger.Board);
   EXPECT_EQ(Differences(otherPieces, SteppedAgain()), "") << "piece set";
