@@ -793,12 +793,14 @@ void MainForm::miEvalGraphClick() {
   graphAnchor_ = main.topLeft();
 }
 
-// A shown evaluation graph follows the main window.
+// A shown evaluation graph follows the main window, as far as the screen
+// lets it.
 void MainForm::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (fmEvalGraph && fmEvalGraph->isVisible()) {
     const QPoint now = frameGeometry().topLeft();
-    fmEvalGraph->move(fmEvalGraph->pos() + (now - graphAnchor_));
+    fmEvalGraph->move(PlaceOnScreen(fmEvalGraph->frameGeometry().translated(now - graphAnchor_),
+                                    screen()->availableGeometry()));
     graphAnchor_ = now;
   }
 }

@@ -540,6 +540,14 @@ TEST_F(MainWindowRedraws, TheGraphIsPlacedAnewInsideTheScreenAfterABoardSizeChan
       EXPECT_EQ(placed.top(), main.top() + main.height() + 24) << "below the main window";
     }
   }
+  // It follows the main window, but not off the screen.
+  const QRect before = graph->frameGeometry();
+  form_->move(form_->pos() + QPoint(30, 20));
+  ASSERT_TRUE(WaitUntil([&] { return graph->frameGeometry().left() == before.left() + 30; }, 2000));
+  EXPECT_EQ(graph->frameGeometry().top(), before.top() + 20);
+  form_->move(form_->pos() + QPoint(0, 600));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(WaitUntil([&] { return screen.contains(graph->frameGeometry()); }, 2000));
   // Shown again from the menu after closing it.
   graph->close();
   form_->Action("miEvalGraph")->trigger();
