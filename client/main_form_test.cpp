@@ -559,6 +559,8 @@ TEST_F(MainWindowWithEngine, KoreanMessageBoxesAndFileDialogs) {
   for (const bool korean : {true, false}) {
     SCOPED_TRACE(korean);
     form_->Action("miLanguage")->trigger();
+    QCoreApplication::processEvents();
+    if (korean) form_->grab().save(ScreenshotFolder() + "/main_korean_menus.png");
     QString buttons;
     WhenModalShown([&](QWidget* box) {
       buttons = ButtonTexts(box);
@@ -643,30 +645,36 @@ TEST_F(MainWindowWithEngine, AGameInProgressIsNotThrownAwayWithoutAQuestion) {
   EXPECT_EQ(asked, QStringList{discard});
   EXPECT_EQ(g.State, GAME_PLAYING);
   EXPECT_EQ(g.PlyCount, 2);
+  // Edit Setup, refused.
+  WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+  form_->findChild<QPushButton*>("bnEditSetup")->click();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(g.State, GAME_PLAYING);
+  EXPECT_EQ(g.PlyCount, 2);
   // Load, refused.
   EXPECT_FALSE(form_->LoadRecordFile(kSamplePgn));
-  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked.size(), 3);
   EXPECT_EQ(g.State, GAME_PLAYING);
   // Closing after the engine has gone: asked, refused, still open.
   form_->Core().StopMainEngine();
   ASSERT_FALSE(form_->Core().Engine_.Connected);
   EXPECT_FALSE(form_->close());
-  EXPECT_EQ(asked.size(), 3);
+  EXPECT_EQ(asked.size(), 4);
   EXPECT_EQ(asked.last(), discard);
   EXPECT_TRUE(form_->isVisible());
   // The game ends as a finished game is left; not saved, it is asked about.
   form_->Core().Game_.State = GAME_FINISHED;
   EXPECT_FALSE(form_->LoadRecordFile(kSamplePgn));
-  EXPECT_EQ(asked.size(), 4);
+  EXPECT_EQ(asked.size(), 5);
   // Saved, it is not.
   TempDir records;
   ASSERT_EQ(form_->SaveRecordFile(records.File("game.pgn")), "");
   EXPECT_TRUE(form_->LoadRecordFile(kSamplePgn));
-  EXPECT_EQ(asked.size(), 4);
+  EXPECT_EQ(asked.size(), 5);
   EXPECT_EQ(g.State, GAME_REPLAY);
   // Neither is a replay; with no engine, closing asks nothing.
   EXPECT_TRUE(form_->close());
-  EXPECT_EQ(asked.size(), 4);
+  EXPECT_EQ(asked.size(), 5);
 }
 
 // A window's caption as the window system shows it (_NET_WM_NAME); empty
