@@ -814,9 +814,9 @@ QString MainForm::SaveRecordFile(const QString& fileName) {
     // Only a finished game stays as it was saved.
     savedPlyCount_ = game_->Game_.State == GAME_FINISHED ? game_->Game_.PlyCount : -1;
     SetStatus(1, StatusText::Resource("umain", "%1 saved.").With({fileName}));
-  }
-  else
+  } else {
     ShowMessageBox(error);
+  }
   return error;
 }
 
@@ -1232,19 +1232,20 @@ void MainForm::SwitchLanguage(const QString& code) {
   ApplyTexts();
 }
 
-bool MainForm::MayDiscardGame() {
+bool MainForm::GameAtStake() const {
   const Game& g = game_->Game_;
-  if (!GameWouldBeLost(g, g.State == GAME_FINISHED && savedPlyCount_ == g.PlyCount)) return true;
-  return Confirm(Tr("umain", "Discard the current game?"));
+  return GameWouldBeLost(g, g.State == GAME_FINISHED && savedPlyCount_ == g.PlyCount);
 }
+
+bool MainForm::MayDiscardGame() { return !GameAtStake() || Confirm(Tr("umain", "Discard the current game?")); }
 
 void MainForm::closeEvent(QCloseEvent* event) {
   // One question: a game that would be lost is asked about whether the
-  // engine still runs or not.
-  const Game& g = game_->Game_;
-  const bool ask = GameWouldBeLost(g, g.State == GAME_FINISHED && savedPlyCount_ == g.PlyCount);
-  if (ask ? !MayDiscardGame()
-          : game_->Engine_.Connected && !Confirm(Tr("umain", "Are you sure you want to quit?"))) {
+  // engine still runs or not; else the engine's end.
+  const bool allowed = GameAtStake() ? MayDiscardGame()
+                                     : !game_->Engine_.Connected ||
+                                           Confirm(Tr("umain", "Are you sure you want to quit?"));
+  if (!allowed) {
     event->ignore();
     return;
   }

@@ -204,7 +204,9 @@ class MainForm : public QMainWindow, public GameView {
   void RedrawViewedPly();
   void ApplyStatus(int panel);
   void SwitchLanguage(const QString& code);
-  // Asks before a game that would be lost is thrown away; true to go on.
+  // GameWouldBeLost for the present game; MayDiscardGame asks about it,
+  // true to go on.
+  bool GameAtStake() const;
   bool MayDiscardGame();
   // The common end of New Game and Edit Setup.
   void StartPreparedGame(const QString& fen, const struct SetupChoices& choices);
