@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <random>
 
@@ -400,11 +401,19 @@ const QString kSamplePgn = QStringLiteral(TOVEL_SOURCE_DIR "/../data/samples/tov
 const QString kSampleGib = QStringLiteral(TOVEL_SOURCE_DIR "/../data/samples/sample_games.gib");
 
 // Runs act on the next modal window once it is shown (the tests' way past a
-// message box, a dialog or a file dialog that would wait for a person).
+// message box, a dialog or a file dialog that would wait for a person); gives
+// up after ten seconds, so that it never acts on a later test's window.
 void WhenModalShown(std::function<void(QWidget*)> act) {
   auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks] {
     QWidget* modal = QApplication::activeModalWidget();
+    if (++*ticks > 200) {
+      poll->stop();
+      poll->deleteLater();
+      ADD_FAILURE() << "no modal window was shown";
+      return;
+    }
     if (!modal || !modal->isVisible()) return;
     poll->stop();
     poll->deleteLater();
