@@ -1,5 +1,6 @@
 // The Janggi client: the splash, the main window with its engine, and the
 // message loop.
+#include "application_names.h"
 #include "main_form.h"
 #include "splash_form.h"
 
@@ -14,8 +15,7 @@ int main(int argc, char** argv) {
   // A dead engine must not take the client with it when a line is written.
   std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("tovel");
-  QApplication::setApplicationDisplayName(QCoreApplication::translate("umain", "Tovel Janggi"));
+  Tovel::SetApplicationNames();
   const QString programFolder = QCoreApplication::applicationDirPath();
 
   auto splash = std::make_unique<Tovel::SplashForm>(programFolder + "/images");

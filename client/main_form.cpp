@@ -2,6 +2,7 @@
 
 #include "about_form.h"
 #include "best_move_cache.h"
+#include "elided_label.h"
 #include "eval_graph_form.h"
 #include "game_over_form.h"
 #include "gib_file.h"
@@ -26,12 +27,14 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -39,6 +42,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tovel {
@@ -136,6 +140,26 @@ QString FormatClock(int32_t cs) {
 }
 
 QString FormatPoints(double points) { return QString::number(points, 'g', 10); }
+
+bool GameWouldBeLost(const Game& g, bool finishedGameSaved) {
+  if (g.PlyCount <= g.FirstPly) return false;
+  switch (g.State) {
+    case GAME_PLAYING:
+    case GAME_ANALYSIS:
+      return true;
+    case GAME_FINISHED:
+      return !finishedGameSaved;
+    default:
+      return false;
+  }
+}
+
+QPoint PlaceOnScreen(const QRect& wanted, const QRect& available) {
+  QPoint at = wanted.topLeft();
+  at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - wanted.width())));
+  at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - wanted.height())));
+  return at;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -276,7 +300,7 @@ void MainForm::BuildWindow() {
     king->setFixedSize(32, 32);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    name = new QLabel(panel);
+    name = new ElidedLabel(panel);
     name->setFont(bold);
     auto* line = new QHBoxLayout();
     clock = new QLabel("15:00", panel);
@@ -296,6 +320,8 @@ void MainForm::BuildWindow() {
   makePlayer(pnHan, imgHanKing, laHanPlayer, laHanClock, laHanScore);
   pnCho->setObjectName("pnCho");
   pnHan->setObjectName("pnHan");
+  laChoPlayer->setObjectName("laChoPlayer");
+  laHanPlayer->setObjectName("laHanPlayer");
   laChoClock->setObjectName("laChoClock");
   laHanClock->setObjectName("laHanClock");
   laChoScore->setObjectName("laChoScore");
@@ -561,6 +587,11 @@ void MainForm::LoadBoardImages() {
 
 void MainForm::RedrawViewedPly() {
   const Game& g = game_->Game_;
+  if (g.State == GAME_REPLAY) {
+    // A replay shows the record's ply, never the game behind it.
+    ShowReplayPosition(pgn_->ViewPly);
+    return;
+  }
   bvBoard->DrawPosition(g.Boards[g.ViewPly]);
   if (g.FirstPly < g.ViewPly)
     bvBoard->ShowMoveArrow(g.Boards[g.ViewPly - 1], g.Moves[g.ViewPly], (g.ViewPly - 1) % 2 == 0 ? 1 : 0, true,
@@ -602,6 +633,7 @@ void MainForm::ApplyTexts() {
   if (fmSelectGib) fmSelectGib->ApplyTexts();
   if (fmGameOver) fmGameOver->ApplyTexts();
   UpdateInfoLabels();
+  if (game_->Game_.State == GAME_REPLAY) ShowReplayPosition(pgn_->ViewPly);
 }
 
 void MainForm::ApplyStatus(int panel) { statusPanel_[panel]->setText(status_[panel].Text()); }
@@ -621,11 +653,11 @@ void MainForm::ShowSideToMove(int side) {
 void MainForm::UpdateInfoLabels() {
   const Game& g = game_->Game_;
   if (g.State == GAME_REPLAY) {
-    // The replay shows the record's players; its clocks and points follow
-    // the replayed ply.
+    // The replay shows the record's players; its clocks, points and side
+    // to move follow the replayed ply.
     laChoPlayer->setText(pgn_->White);
     laHanPlayer->setText(pgn_->Black);
-    ShowSideToMove(2);
+    ShowSideToMove(pgn_->ViewPly % 2 == 0 ? 1 : 0);
     return;
   }
   laChoPlayer->setText(g.HumanIsCho ? settings_.Name : QString("Pellu-Corvantis"));
@@ -756,18 +788,23 @@ void MainForm::RefreshEvalGraph() {
 void MainForm::miEvalGraphClick() {
   fmEvalGraph->RefreshEvalGraph(game_->Game_, *pgn_);
   if (fmEvalGraph->isVisible()) return;
-  fmEvalGraph->resize(frameGeometry().width(), fmEvalGraph->height());
+  const QRect main = frameGeometry();
+  fmEvalGraph->resize(main.width(), fmEvalGraph->height());
   fmEvalGraph->show();
-  fmEvalGraph->move(frameGeometry().left() - 5, frameGeometry().top() + frameGeometry().height() + 24);
-  graphAnchor_ = frameGeometry().topLeft();
+  fmEvalGraph->move(PlaceOnScreen(QRect(QPoint(main.left() - 5, main.top() + main.height() + 24),
+                                        fmEvalGraph->frameGeometry().size()),
+                                  screen()->availableGeometry()));
+  graphAnchor_ = main.topLeft();
 }
 
-// A shown evaluation graph follows the main window.
+// A shown evaluation graph follows the main window, as far as the screen
+// lets it.
 void MainForm::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (fmEvalGraph && fmEvalGraph->isVisible()) {
     const QPoint now = frameGeometry().topLeft();
-    fmEvalGraph->move(fmEvalGraph->pos() + (now - graphAnchor_));
+    fmEvalGraph->move(PlaceOnScreen(fmEvalGraph->frameGeometry().translated(now - graphAnchor_),
+                                    screen()->availableGeometry()));
     graphAnchor_ = now;
   }
 }
@@ -777,10 +814,13 @@ void MainForm::moveEvent(QMoveEvent* event) {
 
 QString MainForm::SaveRecordFile(const QString& fileName) {
   const QString error = WritePgnFile(*game_, fileName);
-  if (error.isEmpty())
+  if (error.isEmpty()) {
+    // Only a finished game stays as it was saved.
+    savedPlyCount_ = game_->Game_.State == GAME_FINISHED ? game_->Game_.PlyCount : -1;
     SetStatus(1, StatusText::Resource("umain", "%1 saved.").With({fileName}));
-  else
+  } else {
     ShowMessageBox(error);
+  }
   return error;
 }
 
@@ -828,6 +868,7 @@ bool MainForm::LoadRecordFile(const QString& fileName) {
     if (!load.Message.isEmpty()) ShowMessageBox(load.Message);
     return false;
   }
+  if (!MayDiscardGame()) return false;
   // The loaded record replaces the replay; the game itself is left idle.
   MainGame& game = *game_;
   if (game.Game_.State == GAME_ANALYSIS) game.SendEngineCommand("exit");
@@ -865,7 +906,7 @@ void MainForm::After(int ms, std::function<void()> fn) { QTimer::singleShot(ms, 
 void MainForm::miSetupClick() {
   if (!game_->IsEngineReady()) return;
   fmSelectSetup->SetSettings(settings_);
-  if (fmSelectSetup->exec() != QDialog::Accepted) return;
+  if (fmSelectSetup->exec() != QDialog::Accepted || !MayDiscardGame()) return;
   Game& g = game_->Game_;
   if (g.State == GAME_ANALYSIS) {
     ClearAnalysisMemo(false);
@@ -888,7 +929,7 @@ void MainForm::miEditSetupClick() {
   else
     fmMakeSetup->SetPosition(g.Boards[g.ViewPly], g.ViewPly % 2 == 0);
   fmMakeSetup->BuildEditorBackground();
-  if (fmMakeSetup->exec() != QDialog::Accepted) return;
+  if (fmMakeSetup->exec() != QDialog::Accepted || !MayDiscardGame()) return;
   if (g.State == GAME_ANALYSIS) {
     ClearAnalysisMemo(false);
     game_->SendEngineCommand("exit");
@@ -907,6 +948,7 @@ void MainForm::miEditSetupClick() {
 
 void MainForm::StartPreparedGame(const QString& fen, const SetupChoices& choices) {
   Game& g = game_->Game_;
+  savedPlyCount_ = -1;
   g.Minutes = TimerIndexToMinutes(choices.TimerIndex);
   g.ChoClock = g.HanClock = g.Minutes * 6000;
   RefreshPlyLabel();
@@ -945,6 +987,7 @@ void MainForm::miResetGameClick() {
   PlayCue(Cue::READY);
   game_->ResetGameState(false);
   game_->RestoreStartSide();
+  savedPlyCount_ = -1;
   Game& g = game_->Game_;
   g.ChoClock = g.HanClock = g.Minutes * 6000;
   RefreshPlyLabel();
@@ -1090,6 +1133,7 @@ void MainForm::timerDepthTimer() {
     seriesDepth_ += 2;
   }
   game_->ResetGameState(false);
+  savedPlyCount_ = -1;
   g.ChoClock = g.HanClock = g.Minutes * 6000;
   RefreshPlyLabel();
   game_->SetPositionFromFen(g.StartFen);
@@ -1152,6 +1196,11 @@ void MainForm::miSettingsClick() {
       settings_.PiecesImage != old.PiecesImage) {
     ApplyBoardSize();
     LoadBoardImages();
+    if (fmEvalGraph->isVisible()) {
+      // The window has a new size: the graph goes below it again.
+      fmEvalGraph->hide();
+      miEvalGraphClick();
+    }
   }
   const QString error = SaveSettings(settings_, configFolder_);
   if (!error.isEmpty()) ShowMessageBox(error);
@@ -1165,15 +1214,21 @@ void MainForm::miQuitClick() { close(); }
 void MainForm::miLanguageClick() { SwitchLanguage(Tr("umain", "Cho") == "Cho" ? "ko" : "en"); }
 
 void MainForm::SwitchLanguage(const QString& code) {
-  if (translator_) {
-    QCoreApplication::removeTranslator(translator_.get());
-    translator_.reset();
+  for (auto* t : {&translator_, &qtTranslator_}) {
+    if (*t) QCoreApplication::removeTranslator(t->get());
+    t->reset();
   }
   if (code != "en") {
     auto t = std::make_unique<QTranslator>();
     if (t->load("tovel_" + code, programFolder_ + "/languages")) {
       QCoreApplication::installTranslator(t.get());
       translator_ = std::move(t);
+      // Qt's own texts: the buttons of the message boxes, the file dialogs.
+      auto qt = std::make_unique<QTranslator>();
+      if (qt->load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        qtTranslator_ = std::move(qt);
+      }
     } else {
       AppendLog("! " + Tr("umain", "No translation for %1 in the languages folder.").arg(code));
     }
@@ -1183,8 +1238,20 @@ void MainForm::SwitchLanguage(const QString& code) {
   ApplyTexts();
 }
 
+bool MainForm::GameAtStake() const {
+  const Game& g = game_->Game_;
+  return GameWouldBeLost(g, g.State == GAME_FINISHED && savedPlyCount_ == g.PlyCount);
+}
+
+bool MainForm::MayDiscardGame() { return !GameAtStake() || Confirm(Tr("umain", "Discard the current game?")); }
+
 void MainForm::closeEvent(QCloseEvent* event) {
-  if (game_->Engine_.Connected && !Confirm(Tr("umain", "Are you sure you want to quit?"))) {
+  // One question: a game that would be lost is asked about whether the
+  // engine still runs or not; else the engine's end.
+  const bool allowed = GameAtStake() ? MayDiscardGame()
+                                     : !game_->Engine_.Connected ||
+                                           Confirm(Tr("umain", "Are you sure you want to quit?"));
+  if (!allowed) {
     event->ignore();
     return;
   }

@@ -54,6 +54,13 @@ CommandStates ComputeCommandStates(const Game& game, bool engineReady, bool engi
 QString FormatClock(int32_t centiseconds);
 // "72", "73.5": the shortest decimal text.
 QString FormatPoints(double points);
+// True when starting another game or a replay, or closing, throws away a
+// game the person may want: one with moves that is being played or analysed,
+// or that is finished and not saved since.
+bool GameWouldBeLost(const Game& game, bool finishedGameSaved);
+// The top left that puts a window of wanted's size nearest to wanted's place
+// inside the available area (its top left edge when it is larger).
+QPoint PlaceOnScreen(const QRect& wanted, const QRect& available);
 
 class MainForm : public QMainWindow, public GameView {
   Q_OBJECT
@@ -197,6 +204,10 @@ class MainForm : public QMainWindow, public GameView {
   void RedrawViewedPly();
   void ApplyStatus(int panel);
   void SwitchLanguage(const QString& code);
+  // GameWouldBeLost for the present game; MayDiscardGame asks about it,
+  // true to go on.
+  bool GameAtStake() const;
+  bool MayDiscardGame();
   // The common end of New Game and Edit Setup.
   void StartPreparedGame(const QString& fen, const struct SetupChoices& choices);
 
@@ -212,6 +223,7 @@ class MainForm : public QMainWindow, public GameView {
   CommandStates commands_;
   StatusText status_[2];
   std::unique_ptr<QTranslator> translator_;
+  std::unique_ptr<QTranslator> qtTranslator_;
   QString language_ = "en";
   int logLines_ = 0;
 
@@ -298,6 +310,9 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<EvalGraphForm> fmEvalGraph;
   std::unique_ptr<SelectGibForm> fmSelectGib;
   bool replayIsGib_ = false;
+  // The ply count of the finished game when its record was saved, -1 when
+  // it has not been saved since it finished.
+  int32_t savedPlyCount_ = -1;
   QPoint graphAnchor_;
 };
 

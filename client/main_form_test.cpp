@@ -3,7 +3,9 @@
 // whole game played with the mouse.
 #include "main_form.h"
 
+#include "application_names.h"
 #include "connect.h"
+#include "elided_label.h"
 #include "eval_graph_form.h"
 #include "game_over_form.h"
 #include "pgn_file.h"
@@ -14,16 +16,28 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <cstring>
 #include <random>
+
+#ifdef TOVEL_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace Tovel {
 namespace {
@@ -179,8 +193,9 @@ class MainWindowWithEngine : public ::testing::Test {
   void SetUp() override {
     if (!HaveRealEngine()) GTEST_SKIP() << "the engine is not built";
   }
-  void Open(int boardSize, bool helper = true) {
+  void Open(int boardSize, const QString& playerName = QString(), bool helper = true) {
     Settings s;
+    if (!playerName.isEmpty()) s.Name = playerName;
     s.BoardSize = boardSize;
     s.Cores = 1;
     s.MemoryIndex = 0;
@@ -190,6 +205,7 @@ class MainWindowWithEngine : public ::testing::Test {
     s.HelperEnabled = helper;
     ASSERT_EQ(SaveSettings(s, config_.Path()), "");
     form_ = std::make_unique<MainForm>(ProgramFolder(), config_.Path());
+    windowConfirm_ = form_->Confirm;
     form_->Confirm = [](const QString&) { return true; };
     form_->show();
     form_->StartEngine();
@@ -208,6 +224,8 @@ class MainWindowWithEngine : public ::testing::Test {
 
   TempDir config_;
   std::unique_ptr<MainForm> form_;
+  // The window's own confirmation box, before the tests' answer replaced it.
+  std::function<bool(const QString&)> windowConfirm_;
 };
 
 TEST_F(MainWindowWithEngine, ScreenshotsAtStartAndAfterALiftAtEveryBoardSize) {
@@ -261,7 +279,7 @@ TEST_F(MainWindowWithEngine, ScreenshotsAtStartAndAfterALiftAtEveryBoardSize) {
 // the engine plays Cho. The saved record names the engine as Cho and the
 // player as Han, and both sides' moves carry the engine's evaluations.
 TEST_F(MainWindowWithEngine, SwitchedGameNamesTheSidesAndEvaluatesBothWithoutTheHelper) {
-  Open(0, false);
+  Open(0, QString(), false);
   ChangePlayerName(*form_, "Kim Jisoo");
   form_->Action("miBeginGame")->trigger();
   form_->Action("miSwitchPlayers")->trigger();
@@ -450,6 +468,389 @@ TEST_F(MainWindowWithEngine, SelfPlaySeriesRecordsSaveLoadAndReplayLegally) {
     EXPECT_EQ(IllegalMovesOnTheEngine(record, "janggimodern"), QStringList());
   }
   form_->grab().save(ScreenshotFolder() + "/main_replay.png");
+}
+
+}  // namespace
+}  // namespace Tovel
+
+namespace Tovel {
+namespace {
+
+TEST(MainWindowCommands, WhenAGameWouldBeLost) {
+  const struct {
+    const char* Name;
+    int State, First, Count;
+    bool Saved, Lost;
+  } cases[] = {
+      {"idle", GAME_IDLE, 0, 0, false, false},
+      {"playing, no move yet", GAME_PLAYING, 0, 0, false, false},
+      {"playing, Han began, no move yet", GAME_PLAYING, 1, 1, false, false},
+      {"playing with moves", GAME_PLAYING, 0, 3, false, true},
+      {"playing, saved a while ago", GAME_PLAYING, 0, 3, true, true},
+      {"analysing with moves", GAME_ANALYSIS, 0, 2, false, true},
+      {"finished, not saved", GAME_FINISHED, 0, 40, false, true},
+      {"finished and saved", GAME_FINISHED, 0, 40, true, false},
+      {"replay", GAME_REPLAY, 0, 40, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GameWouldBeLost(MakeGame(c.State, c.First, c.Count, c.Count), c.Saved), c.Lost) << c.Name;
+}
+
+TEST(MainWindowCommands, PlaceOnScreenKeepsAWindowInside) {
+  const QRect screen(0, 0, 1280, 1024);
+  const struct {
+    QRect Wanted;
+    QPoint At;
+  } cases[] = {
+      {{100, 600, 800, 220}, {100, 600}},   // fits where it is wanted
+      {{-5, 900, 800, 220}, {0, 804}},      // below the screen and left of it
+      {{700, 1200, 800, 220}, {480, 804}},  // right and below
+      {{10, -50, 800, 220}, {10, 0}},       // above
+      {{10, 10, 1400, 1100}, {0, 0}},       // larger than the screen: its top left shows
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlaceOnScreen(c.Wanted, screen), c.At) << c.Wanted.x() << "," << c.Wanted.y();
+}
+
+const QString kSamplePgn = QStringLiteral(TOVEL_SOURCE_DIR "/../data/samples/tovel_sample_game.pgn");
+const QString kSampleGib = QStringLiteral(TOVEL_SOURCE_DIR "/../data/samples/sample_games.gib");
+
+// Runs act on the next modal window once it is shown (the tests' way past a
+// message box, a dialog or a file dialog that would wait for a person); gives
+// up after ten seconds, so that it never acts on a later test's window.
+void WhenModalShown(std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer(qApp);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (++*ticks > 200) {
+      poll->stop();
+      poll->deleteLater();
+      ADD_FAILURE() << "no modal window was shown";
+      return;
+    }
+    if (!modal || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    QCoreApplication::processEvents();
+    act(modal);
+  });
+  poll->start(50);
+}
+
+bool HasHangul(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
+  return false;
+}
+
+// The texts of a window's buttons, joined.
+QString ButtonTexts(QWidget* window) {
+  QStringList texts;
+  for (auto* b : window->findChildren<QAbstractButton*>())
+    if (b->isVisible()) texts << b->text();
+  return texts.join(" | ");
+}
+
+// What the board and the players' panels show, for comparing two drawings.
+struct Drawing {
+  QImage Board, Cho, Han;
+  QString Index, ChoScore, HanScore;
+  bool operator==(const Drawing&) const = default;
+};
+
+// The parts of two drawings that differ, for the failure message.
+std::string Differences(const Drawing& a, const Drawing& b) {
+  std::string d;
+  if (a.Board != b.Board) d += "board; ";
+  if (a.Cho != b.Cho) d += "Cho's panel; ";
+  if (a.Han != b.Han) d += "Han's panel; ";
+  if (a.Index != b.Index) d += "index " + a.Index.toStdString() + " vs " + b.Index.toStdString() + "; ";
+  if (a.ChoScore != b.ChoScore || a.HanScore != b.HanScore)
+    d += "points " + a.ChoScore.toStdString() + "/" + a.HanScore.toStdString() + " vs " + b.ChoScore.toStdString() +
+         "/" + b.HanScore.toStdString() + "; ";
+  return d;
+}
+
+class MainWindowRedraws : public MainWindowWithEngine {
+ protected:
+  Drawing Drawn() {
+    QCoreApplication::processEvents();
+    return {form_->BoardArea()->grab().toImage(), form_->findChild<QWidget*>("pnCho")->grab().toImage(),
+            form_->findChild<QWidget*>("pnHan")->grab().toImage(), form_->findChild<QLabel*>("laIndex")->text(),
+            form_->findChild<QLabel*>("laChoScore")->text(), form_->findChild<QLabel*>("laHanScore")->text()};
+  }
+  // The replayed ply as the replay's own stepping draws it.
+  Drawing SteppedAgain() {
+    form_->findChild<QPushButton*>("bnNext")->click();
+    form_->findChild<QPushButton*>("bnPrev")->click();
+    return Drawn();
+  }
+  // File > Settings, OK after edit has changed what the dialog shows.
+  void ChangeSettings(const std::function<void(Settings&)>& edit) {
+    WhenModalShown([edit](QWidget* modal) {
+      auto* dialog = qobject_cast<SettingsForm*>(modal);
+      ASSERT_TRUE(dialog);
+      Settings s = dialog->GetSettings();
+      edit(s);
+      dialog->SetSettings(s);
+      dialog->accept();
+    });
+    form_->Action("miSettings")->trigger();
+    QCoreApplication::processEvents();
+  }
+  void ChangeBoardSize(int size) {
+    ChangeSettings([size](Settings& s) { s.BoardSize = size; });
+  }
+};
+
+TEST_F(MainWindowRedraws, EveryRedrawShowsTheReplayedPly) {
+  Open(0);
+  ASSERT_TRUE(form_->LoadRecordFile(kSamplePgn));
+  auto* next = form_->findChild<QPushButton*>("bnNext");
+  for (int i = 0; i < 17; ++i) next->click();  // after Cho's capture on c6, Han to move
+  ASSERT_EQ(form_->Replay().ViewPly, 17);
+  const Drawing replayed = Drawn();
+  EXPECT_EQ(replayed.Index, "17/" + QString::number(form_->Replay().LastIndex + 1));
+  EXPECT_EQ(replayed.HanScore, "71.5");
+
+  // Each redraw must show what the replay's own stepping shows at this ply
+  // (and not the idle game behind the replay). Rotate: the ply turned round.
+  form_->Action("miRotate180")->trigger();
+  const Drawing rotated = Drawn();
+  EXPECT_NE(rotated.Board, replayed.Board);
+  EXPECT_EQ(Differences(rotated, SteppedAgain()), "") << "rotate";
+  EXPECT_EQ(rotated.HanScore, "71.5");
+  form_->grab().save(ScreenshotFolder() + "/replay_rotated.png");
+  form_->Action("miRotate180")->trigger();
+  EXPECT_EQ(Differences(Drawn(), replayed), "") << "rotated back";
+
+  // The language, both ways.
+  for (int i = 0; i < 2; ++i) {
+    form_->Action("miLanguage")->trigger();
+    EXPECT_EQ(Differences(Drawn(), replayed), "") << "language " << i;
+  }
+
+  // A new board size and another piece set.
+  ChangeBoardSize(1);
+  ASSERT_EQ(form_->CurrentSettings().BoardSize, 1);
+  const Drawing larger = Drawn();
+  EXPECT_EQ(larger.Board.size(), form_->BoardArea()->size() * form_->BoardArea()->devicePixelRatioF());
+  EXPECT_EQ(Differences(larger, SteppedAgain()), "") << "board size";
+  ChangeSettings([](Settings& s) { s.PiecesImage = s.PiecesImage == 0 ? 1 : 0; });
+  const Drawing otherPieces = Drawn();
+  EXPECT_NE(otherPieces.Board, larger.Board);
+  EXPECT_EQ(Differences(otherPieces, SteppedAgain()), "") << "piece set";
+}
+
+TEST_F(MainWindowRedraws, TheGraphIsPlacedAnewInsideTheScreenAfterABoardSizeChange) {
+  Open(0);
+  form_->Action("miEvalGraph")->trigger();
+  QWidget* graph = form_->EvalGraphWindow();
+  ASSERT_TRUE(WaitUntil([&] { return graph->isVisible(); }, 2000));
+  const QRect screen = form_->screen()->availableGeometry();
+  for (int size : {1, 3, 0}) {
+    SCOPED_TRACE(size);
+    ChangeBoardSize(size);
+    ASSERT_TRUE(WaitUntil([&] { return graph->isVisible(); }, 2000));
+    QCoreApplication::processEvents();
+    const QRect main = form_->frameGeometry();
+    const QRect placed = graph->frameGeometry();
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                         << placed.height();
+    EXPECT_EQ(placed.width(), main.width());
+    if (size == 1) form_->screen()->grabWindow(0).save(ScreenshotFolder() + "/graph_after_resize.png");
+    if (main.bottom() + 24 + placed.height() <= screen.bottom()) {
+      EXPECT_EQ(placed.top(), main.top() + main.height() + 24) << "below the main window";
+    }
+  }
+  // It follows the main window, but not off the screen.
+  const QRect before = graph->frameGeometry();
+  form_->move(form_->pos() + QPoint(30, 20));
+  ASSERT_TRUE(WaitUntil([&] { return graph->frameGeometry().left() == before.left() + 30; }, 2000));
+  EXPECT_EQ(graph->frameGeometry().top(), before.top() + 20);
+  form_->move(form_->pos() + QPoint(0, 600));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(WaitUntil([&] { return screen.contains(graph->frameGeometry()); }, 2000));
+  // Shown again from the menu after closing it.
+  graph->close();
+  form_->Action("miEvalGraph")->trigger();
+  EXPECT_TRUE(WaitUntil([&] { return graph->isVisible(); }, 2000));
+}
+
+TEST_F(MainWindowWithEngine, KoreanMessageBoxesAndFileDialogs) {
+  Open(0);
+  for (const bool korean : {true, false}) {
+    SCOPED_TRACE(korean);
+    form_->Action("miLanguage")->trigger();
+    QCoreApplication::processEvents();
+    if (korean) form_->grab().save(ScreenshotFolder() + "/main_korean_menus.png");
+    QString buttons;
+    WhenModalShown([&](QWidget* box) {
+      buttons = ButtonTexts(box);
+      if (korean) box->grab().save(ScreenshotFolder() + "/korean_question.png");
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(windowConfirm_(QCoreApplication::translate("umain", "Discard the current game?")));
+    EXPECT_EQ(HasHangul(buttons), korean) << buttons.toStdString();
+
+    QString dialogTexts;
+    WhenModalShown([&](QWidget* dialog) {
+      dialogTexts = ButtonTexts(dialog);
+      for (auto* label : dialog->findChildren<QLabel*>()) dialogTexts += " | " + label->text();
+      if (korean) dialog->grab().save(ScreenshotFolder() + "/korean_file_dialog.png");
+      qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(form_->GetOpenFileName(config_.Path()), "");
+    EXPECT_EQ(HasHangul(dialogTexts), korean) << dialogTexts.toStdString();
+  }
+}
+
+TEST_F(MainWindowWithEngine, GibPickerColumnsAndALongPlayerNameFitOrElide) {
+  const QString longName = "Abcdefghij Klmnopqrst Uvwxyz12";  // 30 characters
+  Open(0, longName);
+  auto* cho = form_->findChild<ElidedLabel*>("laChoPlayer");
+  ASSERT_TRUE(cho);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cho->text(), longName);
+  EXPECT_TRUE(cho->ShownText().endsWith(QChar(0x2026))) << cho->ShownText().toStdString();
+  form_->grab().save(ScreenshotFolder() + "/main_long_name.png");
+  EXPECT_LE(std::abs(form_->findChild<QWidget*>("pnCho")->width() - form_->findChild<QWidget*>("pnHan")->width()), 1);
+
+  for (const bool korean : {false, true}) {
+    SCOPED_TRACE(korean);
+    if (korean) form_->Action("miLanguage")->trigger();
+    QString problems;
+    WhenModalShown([&](QWidget* picker) {
+      auto* table = picker->findChild<QTableWidget*>("sgGames");
+      QHeaderView* header = table->horizontalHeader();
+      for (int c = 0; c < table->columnCount(); ++c) {
+        const QString title = table->horizontalHeaderItem(c)->text();
+        if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(title) + 8)
+          problems += "title " + title + " cut; ";
+        if (header->sectionViewportPosition(c) + header->sectionSize(c) > table->viewport()->width())
+          problems += "column " + title + " past the table; ";
+      }
+      picker->grab().save(ScreenshotFolder() + (korean ? "/gib_picker_korean.png" : "/gib_picker.png"));
+      qobject_cast<QDialog*>(picker)->reject();
+    });
+    EXPECT_FALSE(form_->LoadRecordFile(kSampleGib));
+    EXPECT_EQ(problems, "");
+  }
+}
+
+TEST_F(MainWindowWithEngine, AGameInProgressIsNotThrownAwayWithoutAQuestion) {
+  Open(0);
+  QStringList asked;
+  bool answer = false;
+  form_->Confirm = [&](const QString& q) {
+    asked << q;
+    return answer;
+  };
+  const Game& g = form_->Core().CurrentGame();
+  // Nothing to lose yet: Load asks nothing.
+  ASSERT_TRUE(form_->LoadRecordFile(kSamplePgn));
+  EXPECT_EQ(asked, QStringList());
+
+  // A game with a move: Cho's horse b0-c2, answered by the engine.
+  WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+  form_->findChild<QPushButton*>("bnSetup")->click();
+  ASSERT_EQ(g.State, GAME_IDLE);
+  form_->Action("miBeginGame")->trigger();
+  Click(9, 2);
+  ASSERT_TRUE(WaitUntil([&] { return form_->Core().Lift().LiftTargets.size() == 2; }, 10000));
+  Click(7, 3);
+  ASSERT_TRUE(WaitUntil([&] { return g.PlyCount == 2; }, 20000));
+  const QString discard = "Discard the current game?";
+
+  // New Game, refused: the game goes on.
+  WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+  form_->findChild<QPushButton*>("bnSetup")->click();
+  EXPECT_EQ(asked, QStringList{discard});
+  EXPECT_EQ(g.State, GAME_PLAYING);
+  EXPECT_EQ(g.PlyCount, 2);
+  // Edit Setup, refused.
+  WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+  form_->findChild<QPushButton*>("bnEditSetup")->click();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(g.State, GAME_PLAYING);
+  EXPECT_EQ(g.PlyCount, 2);
+  // Load, refused.
+  EXPECT_FALSE(form_->LoadRecordFile(kSamplePgn));
+  EXPECT_EQ(asked.size(), 3);
+  EXPECT_EQ(g.State, GAME_PLAYING);
+  // Closing after the engine has gone: asked, refused, still open.
+  form_->Core().StopMainEngine();
+  ASSERT_FALSE(form_->Core().Engine_.Connected);
+  EXPECT_FALSE(form_->close());
+  EXPECT_EQ(asked.size(), 4);
+  EXPECT_EQ(asked.last(), discard);
+  EXPECT_TRUE(form_->isVisible());
+  // The game ends as a finished game is left; not saved, it is asked about.
+  form_->Core().Game_.State = GAME_FINISHED;
+  EXPECT_FALSE(form_->LoadRecordFile(kSamplePgn));
+  EXPECT_EQ(asked.size(), 5);
+  // Saved, it is not.
+  TempDir records;
+  ASSERT_EQ(form_->SaveRecordFile(records.File("game.pgn")), "");
+  EXPECT_TRUE(form_->LoadRecordFile(kSamplePgn));
+  EXPECT_EQ(asked.size(), 5);
+  EXPECT_EQ(g.State, GAME_REPLAY);
+  // Neither is a replay; with no engine, closing asks nothing.
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(asked.size(), 5);
+}
+
+// A window's caption as the window system shows it (_NET_WM_NAME); empty
+// when the display is not an X server.
+QString CaptionOnTheScreen(QWidget* window) {
+#ifdef TOVEL_HAVE_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return QString();
+  xcb_connection_t* c = x11->connection();
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+  };
+  QCoreApplication::processEvents();
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, xcb_window_t(window->winId()), atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
+      nullptr);
+  QString caption;
+  if (reply)
+    caption = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply));
+  std::free(reply);
+  return caption;
+#else
+  (void)window;
+  return QString();
+#endif
+}
+
+TEST_F(MainWindowWithEngine, CaptionsAreTheWindowsOwnTexts) {
+  const QString testName = QCoreApplication::applicationName();
+  SetApplicationNames();
+  Open(0);
+  QCoreApplication::setApplicationName(testName);
+  if (CaptionOnTheScreen(form_.get()).isEmpty()) GTEST_SKIP() << "no X display";
+  const QString main = form_->windowTitle();
+  EXPECT_TRUE(main.startsWith("Tovel Janggi for \"Pellu-Corvantis ") && main.endsWith(" WG\"")) << main.toStdString();
+  EXPECT_EQ(CaptionOnTheScreen(form_.get()).toStdString(), main.toStdString());
+  for (const bool korean : {false, true}) {
+    if (korean) form_->Action("miLanguage")->trigger();
+    QString caption, title;
+    WhenModalShown([&](QWidget* dialog) {
+      caption = CaptionOnTheScreen(dialog);
+      title = dialog->windowTitle();
+      qobject_cast<QDialog*>(dialog)->reject();
+    });
+    form_->Action("miSettings")->trigger();
+    EXPECT_EQ(caption.toStdString(), title.toStdString());
+    EXPECT_EQ(title.toStdString(), korean ? "설정" : "Settings");
+  }
 }
 
 }  // namespace

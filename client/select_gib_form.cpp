@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tovel {
 
 namespace {
@@ -35,9 +37,11 @@ SelectGibForm::SelectGibForm(QWidget* parent) : QDialog(parent) {
   sgGames->setSelectionBehavior(QAbstractItemView::SelectRows);
   sgGames->setSelectionMode(QAbstractItemView::SingleSelection);
   sgGames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgGames->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  sgGames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  sgGames->setTextElideMode(Qt::ElideRight);
   sgGames->verticalHeader()->hide();
   sgGames->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  sgGames->horizontalHeader()->setStretchLastSection(true);
   for (int c = 0; c < COLUMN_COUNT; ++c) sgGames->setColumnWidth(c, COLUMN_WIDTHS[c]);
   connect(sgGames, &QTableWidget::cellDoubleClicked, this, [this](int, int) { bnOkClick(); });
 
@@ -68,6 +72,43 @@ void SelectGibForm::RetranslateUi() {
                                       tr("Moves"), tr("Result"), tr("Date"), tr("Event")});
   bnOk->setText(tr("OK"));
   bnCancel->setText(tr("Cancel"));
+  FitColumns();
+}
+
+// Every column is at least as wide as its design and its title; the table
+// fits the window by narrowing the players and the event, whose cells end in
+// an ellipsis, never below their titles.
+void SelectGibForm::FitColumns() {
+  if (!isVisible()) return;
+  QHeaderView* header = sgGames->horizontalHeader();
+  int widths[COLUMN_COUNT];
+  int titles[COLUMN_COUNT];
+  int total = 0;
+  for (int c = 0; c < COLUMN_COUNT; ++c) {
+    titles[c] = header->sectionSizeHint(c);
+    widths[c] = std::max(COLUMN_WIDTHS[c], titles[c]);
+    total += widths[c];
+  }
+  const int available = sgGames->viewport()->width();
+  const int elastic[] = {COL_CHO, COL_HAN, COL_EVENT};
+  for (int pass = 0; pass < 3 && total > available; ++pass) {
+    int slack = 0;
+    for (int c : elastic) slack += widths[c] - titles[c];
+    if (slack <= 0) break;
+    const int excess = std::min(total - available, slack);
+    for (int c : elastic) {
+      const int cut = std::min(widths[c] - titles[c], (excess * (widths[c] - titles[c]) + slack - 1) / slack);
+      widths[c] -= cut;
+      total -= cut;
+    }
+  }
+  for (int c = 0; c < COLUMN_COUNT; ++c) sgGames->setColumnWidth(c, widths[c]);
+}
+
+void SelectGibForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  layout()->activate();
+  FitColumns();
 }
 
 void SelectGibForm::ApplyTexts() {}

@@ -44,9 +44,11 @@ class SelectGibForm : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void RetranslateUi();
+  void FitColumns();
 
   // Controls, named as the window's design names them.
   QTableWidget* sgGames = nullptr;

@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build g++ libgtest-dev libbenchmark-dev py
   # the window tests and Korean texts
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
   libsqlite3-dev sqlite3 portaudio19-dev libmpg123-dev
-  xvfb xauth fonts-noto-cjk qt6-wayland)
+  xvfb xauth fonts-noto-cjk qt6-translations-l10n qt6-wayland)
 
 missing=()
 for p in "${packages[@]}"; do

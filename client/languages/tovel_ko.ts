@@ -1243,6 +1243,10 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>정말 끝내시겠습니까?</translation>
     </message>
     <message>
+        <source>Discard the current game?</source>
+        <translation>지금 대국을 버리시겠습니까?</translation>
+    </message>
+    <message>
         <location filename="../main_game.cpp" line="-176"/>
         <location line="+216"/>
         <source>Engine not connected</source>
