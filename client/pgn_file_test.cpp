@@ -14,9 +14,6 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <memory>
 
 namespace Tovel {
@@ -409,15 +406,11 @@ TEST(PgnFiles, FailedSaveLeavesTheEarlierFileWhole) {
   const QByteArray old = "[Event \"old\"]\r\n";
   ASSERT_TRUE(WriteTextFile(file, QString::fromLatin1(old)));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const QString error = WritePgnFile(file, QString(4096, u'x'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  QString error;
+  {
+    Tovel::Test::FileSizeLimit limit(64);
+    error = WritePgnFile(file, QString(4096, u'x'));
+  }
 
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(error.contains("game.pgn")) << error.toStdString();

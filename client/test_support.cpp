@@ -8,6 +8,15 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace Tovel::Test {
 
 QString FakeEnginePath() { return QStringLiteral(TOVEL_FAKE_ENGINE); }
@@ -61,6 +70,45 @@ QString MakeFakeEngine(const QString& dir, const QString& script, const QString&
                          .arg(FakeEnginePath(), scriptPath, dir + "/" + name + ".log"));
   QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return exe;
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  oldSoft_ = static_cast<long long>(limit.rlim_cur);
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(oldSoft_);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldHandler_);
+}
+
+struct WithoutPermissionOverride::Saved {
+  __user_cap_header_struct header{};
+  __user_cap_data_struct data[2]{};
+};
+
+WithoutPermissionOverride::WithoutPermissionOverride() {
+  auto saved = std::make_unique<Saved>();
+  saved->header.version = _LINUX_CAPABILITY_VERSION_3;
+  saved->header.pid = 0;
+  if (syscall(SYS_capget, &saved->header, saved->data) != 0) return;
+  __user_cap_data_struct reduced[2];
+  std::memcpy(reduced, saved->data, sizeof reduced);
+  reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  if (syscall(SYS_capset, &saved->header, reduced) == 0) saved_ = saved.release();
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride() {
+  if (!saved_) return;
+  syscall(SYS_capset, &saved_->header, saved_->data);
+  delete saved_;
 }
 
 }  // namespace Tovel::Test
