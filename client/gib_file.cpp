@@ -265,7 +265,7 @@ RecordLoad LoadGibFile(const QString& fileName, const GibChooser& choose, PGN& o
   RecordLoad report;
   report.IsGib = true;
   QByteArray bytes;
-  report.Message = ReadRecordFile(fileName, bytes);
+  report.Message = ReadRecordFile(fileName, MAX_GIB_FILE_BYTES, bytes);
   if (!report.Message.isEmpty()) return report;
   qsizetype badByte = 0;
   const std::optional<QString> text = DecodeCp949(bytes, &badByte);

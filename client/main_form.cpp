@@ -278,6 +278,8 @@ void MainForm::BuildWindow() {
   };
   makePlayer(pnCho, imgChoKing, laChoPlayer, laChoClock, laChoScore);
   makePlayer(pnHan, imgHanKing, laHanPlayer, laHanClock, laHanScore);
+  laChoPlayer->setObjectName("laChoPlayer");
+  laHanPlayer->setObjectName("laHanPlayer");
   pnCho->setObjectName("pnCho");
   pnHan->setObjectName("pnHan");
   laChoClock->setObjectName("laChoClock");
@@ -400,6 +402,7 @@ void MainForm::BuildWindow() {
 
   for (int i = 0; i < 2; ++i) {
     statusPanel_[i] = new QLabel(this);
+    statusPanel_[i]->setObjectName(QString("barStatusPanel%1").arg(i));
     statusPanel_[i]->setFixedWidth(i == 0 ? 200 : 600);
     statusBar()->addWidget(statusPanel_[i], i);
   }

@@ -220,7 +220,7 @@ QString RecordLogText(const QString& text) {
   return text.left(MAX_RECORD_LOG_TEXT) + QStringLiteral("...");
 }
 
-QString ReadRecordFile(const QString& fileName, QByteArray& bytes) {
+QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes) {
   bytes.clear();
   const QString shown = QDir::toNativeSeparators(fileName);
   QFile file(fileName);
@@ -228,18 +228,16 @@ QString ReadRecordFile(const QString& fileName, QByteArray& bytes) {
     return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, file.errorString());
   // A file that says it is too large is refused unread; one that does not
   // tell its size (a device, a pipe) is read no further than the bound.
-  const auto tooLarge = [&shown] {
-    return Tr("umain", "\"%1\" is not loaded: a game record is at most %2 bytes.")
-        .arg(shown)
-        .arg(MAX_RECORD_FILE_BYTES);
+  const auto tooLarge = [&shown, maxBytes] {
+    return Tr("umain", "\"%1\" is not loaded: a game record file is at most %2 bytes.").arg(shown).arg(maxBytes);
   };
-  if (file.size() > MAX_RECORD_FILE_BYTES) return tooLarge();
-  bytes = file.read(MAX_RECORD_FILE_BYTES + 1);
+  if (file.size() > maxBytes) return tooLarge();
+  bytes = file.read(maxBytes + 1);
   if (file.error() != QFileDevice::NoError) {
     bytes.clear();
     return Tr("umain", "Unable to read file \"%1\": %2").arg(shown, file.errorString());
   }
-  if (bytes.size() > MAX_RECORD_FILE_BYTES) {
+  if (bytes.size() > maxBytes) {
     bytes.clear();
     return tooLarge();
   }
@@ -325,7 +323,7 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
 
 RecordLoad LoadPgnFile(const QString& fileName, PGN& out) {
   QByteArray bytes;
-  const QString error = ReadRecordFile(fileName, bytes);
+  const QString error = ReadRecordFile(fileName, MAX_PGN_FILE_BYTES, bytes);
   if (!error.isEmpty()) {
     RecordLoad report;
     report.Message = error;

@@ -77,9 +77,10 @@ RecordLoad FailedRecordLoad(RecordLoad report, const QString& message);
 // is Ok.
 RecordLoad BuildRecordBoards(RecordLoad report, const Board& start, PGN& out);
 
-// A record file larger than this is refused: the longest real game is a few
-// ten thousand bytes.
-constexpr qint64 MAX_RECORD_FILE_BYTES = 4 * 1024 * 1024;
+// Record files larger than these are refused: the longest real game is a
+// few ten thousand bytes, a GIB file of the most games kept a few million.
+constexpr qint64 MAX_PGN_FILE_BYTES = 4 * 1024 * 1024;
+constexpr qint64 MAX_GIB_FILE_BYTES = 16 * 1024 * 1024;
 // One load logs at most this many lines and tokens it does not know (and
 // then how many more there were), each text from the file cut to
 // MAX_RECORD_LOG_TEXT characters.
@@ -90,9 +91,9 @@ constexpr qsizetype MAX_RECORD_LOG_TEXT = 200;
 // MAX_RECORD_LOG_TEXT characters, "..." marking a cut.
 QString RecordLogText(const QString& text);
 // Reads a whole record file into bytes. Gives the message to show when it
-// cannot be opened or read or holds more than MAX_RECORD_FILE_BYTES (bytes
-// then empty), else an empty text.
-QString ReadRecordFile(const QString& fileName, QByteArray& bytes);
+// cannot be opened or read or holds more than maxBytes (bytes then empty),
+// else an empty text.
+QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes);
 
 // Reads a PGN text into out (reset first): tags, the basis tag, move lines
 // with their evaluation comments, Cho's opening pass for a record in which

@@ -203,6 +203,20 @@ TEST(SettingsLoad, TheNameIsTrimmedAndHeldToItsLength) {
   }
 }
 
+// A carriage return or another control character inside the name would
+// split the tag lines of the game records: they are dropped when it is read.
+TEST(SettingsLoad, ControlCharactersLeaveTheName) {
+  TempDir dir;
+  QStringList problems;
+  const Settings s = LoadFrom(dir, QString("[Player]\nName=Kim\rLee\x01\t\x7f Park\n"), &problems);
+  EXPECT_EQ(s.Name, "KimLee Park");
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_TRUE(problems[0].contains("\"KimLee Park\" holds control characters")) << problems[0].toStdString();
+  Settings typed;
+  typed.Name = "\r\nAB\r";
+  EXPECT_EQ(ClampSettings(typed, LIMITS).Name, "AB");
+}
+
 TEST(SettingsLoad, AFolderInPlaceOfTheFileGivesTheDefaults) {
   TempDir dir;
   ASSERT_TRUE(QDir().mkpath(dir.File("tovel.ini")));

@@ -1,17 +1,23 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <memory>
 
+#include <iconv.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -70,6 +76,39 @@ QString MakeFakeEngine(const QString& dir, const QString& script, const QString&
                          .arg(FakeEnginePath(), scriptPath, dir + "/" + name + ".log"));
   QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return exe;
+}
+
+QByteArray ToCp949(const QString& text) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  QByteArray in = text.toUtf8();
+  QByteArray out(in.size() * 2 + 4, '\0');
+  char* inPtr = in.data();
+  size_t inLeft = size_t(in.size());
+  char* outPtr = out.data();
+  size_t outLeft = size_t(out.size());
+  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << text.toStdString();
+  iconv_close(cd);
+  out.truncate(outPtr - out.data());
+  return out;
+}
+
+CaughtBox CatchMessageBox(const std::function<void()>& show) {
+  CaughtBox caught;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&caught, &poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    caught.Shown = true;
+    caught.PlainText = box->textFormat() == Qt::PlainText;
+    caught.Text = box->text();
+    poll.stop();
+    box->reject();
+  });
+  poll.start();
+  show();
+  return caught;
 }
 
 FileSizeLimit::FileSizeLimit(long long bytes) {

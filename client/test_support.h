@@ -30,6 +30,19 @@ class TempDir {
   QString path_;
 };
 
+// What a message box showed.
+struct CaughtBox {
+  bool Shown = false;
+  bool PlainText = false;  // its text format is plain text
+  QString Text;
+};
+// Runs show(), which opens a modal message box; the box is read and closed
+// (as with Escape) as soon as it is up, so nothing waits for a person.
+CaughtBox CatchMessageBox(const std::function<void()>& show);
+
+// Text as code page 949 bytes, as the GIB program writes its files.
+QByteArray ToCp949(const QString& text);
+
 // Writes text to a file (UTF-8); gives false on failure.
 bool WriteTextFile(const QString& path, const QString& text);
 // Reads a file's lines (without line ends); empty when it cannot be read.
