@@ -145,8 +145,7 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   };
   ShowMessageBox = [this](const QString& text) { ShowPlainMessage(this, Tr("umain", "Tovel Janggi"), text); };
   GetSaveFileName = [this](const QString& folder, const QString& proposed) {
-    QFileDialog dialog(this, Tr("umain", "Save game as"), folder + "/" + proposed,
-                       RecordSaveFilter());
+    QFileDialog dialog(this, Tr("umain", "Save game as"), folder + "/" + proposed, RecordSaveFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("pgn");
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();

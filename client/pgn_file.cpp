@@ -227,7 +227,7 @@ QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& byt
   if (!file.open(QIODevice::ReadOnly))
     return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, file.errorString());
   // A file that says it is too large is refused unread; one that does not
-  // tell its size (a device, a pipe) is read no further than the bound.
+  // tell its size (a device) is read no further than the bound.
   const auto tooLarge = [&shown, maxBytes] {
     return Tr("umain", "\"%1\" is not loaded: a game record file is at most %2 bytes.").arg(shown).arg(maxBytes);
   };

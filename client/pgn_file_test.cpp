@@ -424,8 +424,8 @@ TEST(PgnReader, UnknownLinesAndTokensAreLoggedUpToABound) {
   const RecordLoad load = ReadPgnText(PgnText(STANDARD_START_FEN, junk), *pgn);
   ASSERT_TRUE(load.Ok) << load.Message.toStdString();
   EXPECT_EQ(load.Log.filter(QRegularExpression("^unknown (line|move)")).size(), MAX_LOGGED_UNKNOWNS);
-  EXPECT_TRUE(load.Log.contains(QString("%1 more unknown lines and tokens are not logged").arg(1002 - MAX_LOGGED_UNKNOWNS)))
-      << load.Log.join("\n").toStdString();
+  const QString more = QString("%1 more unknown lines and tokens are not logged").arg(1002 - MAX_LOGGED_UNKNOWNS);
+  EXPECT_TRUE(load.Log.contains(more)) << load.Log.join("\n").toStdString();
   for (const QString& line : load.Log) EXPECT_LE(line.size(), 300);
 }
 
