@@ -161,6 +161,8 @@ bool RuleDrawsOnZeroPass(const QString& variant);
 QString TrimControls(const QString& text);
 QStringList SplitFields(const QString& text);
 
+// A PGN tag value: backslashes and quotes escaped, control characters
+// written as blanks so that the tag stays on its line.
 QString EscapePgnTagValue(const QString& text);
 QString UnescapePgnTagValue(const QString& text);
 int32_t InstalledMemoryKB();

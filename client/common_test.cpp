@@ -403,6 +403,8 @@ TEST(CommonPgnTags, EscapeDoublesBackslashesBeforeQuoting) {
   EXPECT_EQ(EscapePgnTagValue("a\\\"b"), "a\\\\\\\"b");  // backslash, quote -> four characters
   EXPECT_EQ(UnescapePgnTagValue("a\\\\\\\"b"), "a\\\"b");
   EXPECT_EQ(EscapePgnTagValue("plain name"), "plain name");
+  // A tag stays on its line.
+  EXPECT_EQ(EscapePgnTagValue(QString("Kim\rLee\n\"x\"\t\x01\x7f") + QChar(0)), "Kim Lee \\\"x\\\"    ");
 }
 
 TEST(CommonPgnTags, UnescapeRestoresEveryEscapedText) {

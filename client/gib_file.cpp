@@ -189,9 +189,10 @@ RecordLoad ConvertGibGame(const QStringList& lines, const GIB& game, PGN& out) {
   ClearRecord(out);
   RecordLoad report;
   report.IsGib = true;
-  report.Log << "Event: " + game.Event << "Site: " + game.Site << "Date: " + game.Date << "Round: " + game.Round
-             << "White: " + game.ChoPlayer << "Black: " + game.HanPlayer << "Result: " + game.Result
-             << "FEN : " + game.Fen;
+  report.Log << "Event: " + RecordLogText(game.Event) << "Site: " + RecordLogText(game.Site)
+             << "Date: " + RecordLogText(game.Date) << "Round: " + RecordLogText(game.Round)
+             << "White: " + RecordLogText(game.ChoPlayer) << "Black: " + RecordLogText(game.HanPlayer)
+             << "Result: " + RecordLogText(game.Result) << "FEN : " + game.Fen;
   out.Event = game.Event;
   out.Site = game.Site;
   out.Date = game.Date;
@@ -225,9 +226,11 @@ RecordLoad ConvertGibGame(const QStringList& lines, const GIB& game, PGN& out) {
   bool countOk = false;
   const int32_t moveCount = game.MoveCount.trimmed().toInt(&countOk, 10);
   if (!countOk)
-    return FailedRecordLoad(report, Tr("umain", "Error : the move count \"%1\" is not a number.").arg(game.MoveCount));
+    return FailedRecordLoad(report, Tr("umain", "Error : the move count \"%1\" is not a number.")
+                                        .arg(RecordLogText(game.MoveCount)));
   if (out.LastIndex + 1 != moveCount)
-    return FailedRecordLoad(report, Tr("umain", "Error : not all %1 moves are read.").arg(game.MoveCount));
+    return FailedRecordLoad(report,
+                            Tr("umain", "Error : not all %1 moves are read.").arg(RecordLogText(game.MoveCount)));
 
   FenPosition start;
   if (!ParseFen(out.Fen, start)) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
@@ -261,18 +264,9 @@ RecordLoad ReadGibLines(const QStringList& lines, const GibChooser& choose, PGN&
 RecordLoad LoadGibFile(const QString& fileName, const GibChooser& choose, PGN& out) {
   RecordLoad report;
   report.IsGib = true;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    report.Message =
-        Tr("umain", "Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-    return report;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    report.Message =
-        Tr("umain", "Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-    return report;
-  }
+  QByteArray bytes;
+  report.Message = ReadRecordFile(fileName, MAX_GIB_FILE_BYTES, bytes);
+  if (!report.Message.isEmpty()) return report;
   qsizetype badByte = 0;
   const std::optional<QString> text = DecodeCp949(bytes, &badByte);
   if (!text && badByte < 0) {

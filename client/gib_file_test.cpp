@@ -11,33 +11,16 @@
 #include <QFile>
 #include <QTableWidget>
 
-#include <iconv.h>
-
 #include <memory>
 
 namespace Tovel {
 namespace {
 
 using Test::TempDir;
+using Test::ToCp949;
 using Test::WriteTextFile;
 
 const QString kSampleGib = QStringLiteral(TOVEL_SOURCE_DIR "/../data/samples/sample_games.gib");
-
-// UTF-8 text as code page 949 bytes, as the GIB program writes its files.
-QByteArray ToCp949(const QString& text) {
-  iconv_t cd = iconv_open("CP949", "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  QByteArray in = text.toUtf8();
-  QByteArray out(in.size() * 2 + 4, '\0');
-  char* inPtr = in.data();
-  size_t inLeft = size_t(in.size());
-  char* outPtr = out.data();
-  size_t outLeft = size_t(out.size());
-  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << text.toStdString();
-  iconv_close(cd);
-  out.truncate(outPtr - out.data());
-  return out;
-}
 
 QString WriteGib(const TempDir& dir, const QString& text) {
   const QString path = dir.File("games.gib");

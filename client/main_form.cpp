@@ -4,11 +4,13 @@
 #include "best_move_cache.h"
 #include "elided_label.h"
 #include "eval_graph_form.h"
+#include "file_dialog_filters.h"
 #include "game_over_form.h"
 #include "gib_file.h"
 #include "pgn_file.h"
 #include "select_gib_form.h"
 #include "make_setup_form.h"
+#include "message_boxes.h"
 #include "select_setup_form.h"
 #include "settings_form.h"
 #include "setups.h"
@@ -30,7 +32,6 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -166,34 +167,20 @@ QPoint PlaceOnScreen(const QRect& wanted, const QRect& available) {
 MainForm::MainForm(const QString& programFolder, const QString& configFolder, QWidget* parent)
     : QMainWindow(parent), programFolder_(QDir(programFolder).absolutePath()), configFolder_(configFolder) {
   setWindowTitle(Tr("umain", "Tovel Janggi"));
-  Confirm = [this](const QString& question) {
-    return QMessageBox::question(this, Tr("umain", "Tovel Janggi"), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-  };
+  Confirm = [this](const QString& question) { return AskPlainQuestion(this, Tr("umain", "Tovel Janggi"), question); };
   ShowOutcomeWindow = [this](int code) {
     fmGameOver->SetResult(code);
     fmGameOver->exec();
   };
-  ShowMessageBox = [this](const QString& text) { QMessageBox::information(this, Tr("umain", "Tovel Janggi"), text); };
-  // "A (*.x)|*.x|B (*.y)|*.y" filters as the dialogs take them.
-  auto filterOf = [](const QString& pairs) {
-    const QStringList parts = pairs.split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
-    return filters.join(";;");
-  };
-  GetSaveFileName = [this, filterOf](const QString& folder, const QString& proposed) {
-    QFileDialog dialog(this, Tr("umain", "Save game as"), folder + "/" + proposed,
-                       filterOf(Tr("ucommon", "Janggi PGN files (*.pgn)|*.pgn|All files (*.*)|*.*")));
+  ShowMessageBox = [this](const QString& text) { ShowPlainMessage(this, Tr("umain", "Tovel Janggi"), text); };
+  GetSaveFileName = [this](const QString& folder, const QString& proposed) {
+    QFileDialog dialog(this, Tr("umain", "Save game as"), folder + "/" + proposed, RecordSaveFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("pgn");
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  GetOpenFileName = [this, filterOf](const QString& folder) {
-    return QFileDialog::getOpenFileName(
-        this, Tr("umain", "Load Janggi PGN file"), folder,
-        filterOf(Tr("ucommon", "All Janggi files (*.pgn;*.gib)|*.pgn;*.gib|Tovel PGN files (*.pgn)|*.pgn|Vebra GIB "
-                               "files (*.gib)|*.gib|All files (*.*)|*.*")));
+  GetOpenFileName = [this](const QString& folder) {
+    return QFileDialog::getOpenFileName(this, Tr("umain", "Load Janggi PGN file"), folder, RecordLoadFilter());
   };
 
   game_ = std::make_unique<MainGame>(this);
@@ -318,6 +305,8 @@ void MainForm::BuildWindow() {
   };
   makePlayer(pnCho, imgChoKing, laChoPlayer, laChoClock, laChoScore);
   makePlayer(pnHan, imgHanKing, laHanPlayer, laHanClock, laHanScore);
+  laChoPlayer->setObjectName("laChoPlayer");
+  laHanPlayer->setObjectName("laHanPlayer");
   pnCho->setObjectName("pnCho");
   pnHan->setObjectName("pnHan");
   laChoPlayer->setObjectName("laChoPlayer");
@@ -442,6 +431,7 @@ void MainForm::BuildWindow() {
 
   for (int i = 0; i < 2; ++i) {
     statusPanel_[i] = new QLabel(this);
+    statusPanel_[i]->setObjectName(QString("barStatusPanel%1").arg(i));
     statusPanel_[i]->setFixedWidth(i == 0 ? 200 : 600);
     statusBar()->addWidget(statusPanel_[i], i);
   }
@@ -476,6 +466,10 @@ void MainForm::BuildWindow() {
   connect(bnBackHere, &QPushButton::clicked, this, &MainForm::miBackHereClick);
   connect(bnCmdMoveNow, &QPushButton::clicked, this, &MainForm::miCmdMoveNowClick);
   connect(bnSwitchPlayers, &QPushButton::clicked, this, &MainForm::miSwitchPlayersClick);
+
+  // Player names and tags of a record, engine lines and file names reach
+  // these labels: none of them is ever read as markup.
+  for (QLabel* label : findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
 }
 
 void MainForm::BuildMenus() {
@@ -758,10 +752,18 @@ void MainForm::ShowGameMemo(const QString& text) {
 
 void MainForm::ClearAnalysisMemo(bool show) {
   mLogAnal->clear();
+  analysisLines_ = 0;
   mLogAnal->setVisible(show);
 }
 
-void MainForm::AppendAnalysisMemo(const QString& line) { mLogAnal->appendPlainText(line); }
+void MainForm::AppendAnalysisMemo(const QString& line) {
+  // An engine thinks as fast as it likes: the memo is bounded as the log is.
+  if (++analysisLines_ > LOG_CLEAR_LINES) {
+    mLogAnal->clear();
+    analysisLines_ = 1;
+  }
+  mLogAnal->appendPlainText(line);
+}
 
 void MainForm::ShowBoard(const Board& board) { bvBoard->DrawPosition(board); }
 

@@ -226,6 +226,7 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<QTranslator> qtTranslator_;
   QString language_ = "en";
   int logLines_ = 0;
+  int analysisLines_ = 0;
 
   // Controls, named as the window's design names them.
   BoardView* bvBoard = nullptr;

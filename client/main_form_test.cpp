@@ -8,7 +8,10 @@
 #include "elided_label.h"
 #include "eval_graph_form.h"
 #include "game_over_form.h"
+#include "make_setup_form.h"
 #include "pgn_file.h"
+#include "select_gib_form.h"
+#include "select_setup_form.h"
 #include "settings_form.h"
 #include "test_support.h"
 
@@ -20,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -42,8 +47,13 @@
 namespace Tovel {
 namespace {
 
+using Test::CatchMessageBox;
+using Test::CaughtBox;
+using Test::MakeFakeEngine;
 using Test::TempDir;
+using Test::ToCp949;
 using Test::WaitUntil;
+using Test::WriteTextFile;
 
 Game MakeGame(int state, int first, int view, int count, bool humanIsCho = true) {
   Game g;
@@ -145,10 +155,14 @@ void ChangePlayerName(MainForm& form, const QString& name) {
 // The main window with a scripted engine beside it, the helper off.
 class MainWindowWithFakeEngine : public ::testing::Test {
  protected:
-  void Open() {
-    if (exe_.isEmpty())
+  // Opens the window on a scripted engine (the same engine on a second call,
+  // the settings of the first call kept), with the real pictures.
+  void Open(const QString& script = QString()) {
+    if (exe_.isEmpty()) {
+      ASSERT_TRUE(QFile::link(ProgramFolder() + "/images", program_.File("images")));
       exe_ = Tovel::Test::MakeFakeEngine(program_.Path(), "protover 2 -> feature setboard=1 usermove=1 "
-                                                   "myname=\"Fake Engine\" done=1\n");
+                                                          "myname=\"Fake Engine\" done=1\n" + script);
+    }
     Settings s;
     s.HelperEnabled = false;
     s.PlaySound = false;
@@ -159,8 +173,12 @@ class MainWindowWithFakeEngine : public ::testing::Test {
     form_->Confirm = [](const QString&) { return true; };
     form_->show();
     form_->StartEngine();
-    ASSERT_TRUE(WaitUntil([&] { return form_->Core().IsEngineReady() && form_->LogText().contains("> ping 1"); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return form_->Core().IsEngineReady() && form_->LogText().contains("< pong 1"); },
+                          10000))
+        << form_->LogText().toStdString();
   }
+  QLabel* StatusPanel(int i) const { return form_->findChild<QLabel*>(QString("barStatusPanel%1").arg(i)); }
+
   TempDir program_, config_;
   QString exe_;
   std::unique_ptr<MainForm> form_;
@@ -325,6 +343,94 @@ TEST_F(MainWindowWithEngine, SwitchedGameNamesTheSidesAndEvaluatesBothWithoutThe
   EXPECT_EQ(form_->Replay().White, "Pellu-Corvantis");
   EXPECT_EQ(form_->Replay().Black, "Kim Jisoo");
   EXPECT_TRUE(form_->Replay().Evals[1].Present);
+}
+
+// A label shows its text as plain text: never read as markup.
+bool ShowsPlainText(const QLabel* label) { return label && label->textFormat() == Qt::PlainText; }
+
+TEST(MainWindowTexts, EveryMessageBoxShowsItsTextAsPlainText) {
+  TempDir config;
+  MainForm form(ProgramFolder(), config.Path());
+  const QString marker = "<b>x</b> & <i>y</i>";
+  const struct {
+    const char* Name;
+    std::function<void()> Show;
+  } boxes[] = {
+      {"main window message", [&] { form.ShowMessageBox(marker); }},
+      {"main window question", [&] { form.Confirm(marker); }},
+      {"settings", [&] { form.findChild<SettingsForm*>()->ShowMessage(marker); }},
+      {"new game", [&] { form.SetupWindow()->ShowMessage(marker); }},
+      {"position editor", [&] { form.EditorWindow()->ShowMessage(marker); }},
+      {"game picker", [&] { form.findChild<SelectGibForm*>()->ShowMessage(marker); }},
+  };
+  for (const auto& box : boxes) {
+    const CaughtBox caught = CatchMessageBox(box.Show);
+    EXPECT_TRUE(caught.Shown) << box.Name;
+    EXPECT_TRUE(caught.PlainText) << box.Name;
+    EXPECT_EQ(caught.Text, marker) << box.Name;
+  }
+}
+
+// Thinking lines as fast as an engine can write them: the analysis memo
+// keeps a bounded number of lines, and a line's markup is shown as typed.
+TEST_F(MainWindowWithFakeEngine, AnalysisFloodIsBoundedAndShownAsPlainText) {
+  constexpr int LINES = 2500;
+  QStringList thinking;
+  for (int depth = 1; depth <= LINES; ++depth) thinking << QString("%1 0 10 100 1 1000 0\\t<b>x</b>").arg(depth);
+  Open("analyze -> " + thinking.join("\\n"));
+  form_->Action("miAnalyze")->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return form_->StatusPanelText(1).startsWith(QString::number(LINES) + " "); }, 20000))
+      << form_->StatusPanelText(1).toStdString();
+  const auto* memo = form_->findChild<QPlainTextEdit*>("mLogAnal");
+  ASSERT_TRUE(memo);
+  EXPECT_LE(memo->blockCount(), 2000);
+  EXPECT_TRUE(memo->toPlainText().endsWith(QString::number(LINES) + " +0.00 <b>x</b>"))
+      << memo->toPlainText().right(80).toStdString();
+  EXPECT_TRUE(ShowsPlainText(StatusPanel(1)));
+  EXPECT_EQ(StatusPanel(1)->text(), QString::number(LINES) + " +0.00 <b>x</b>");
+}
+
+// Names and tags of records and the engine's own lines, with markup in them,
+// as the player sees them.
+TEST_F(MainWindowWithEngine, MarkupFromRecordsAndTheEngineIsShownAsTyped) {
+  Open(0);
+  TempDir records;
+  const QString pgn = records.File("hostile.pgn");
+  ASSERT_TRUE(WriteTextFile(pgn, "[White \"<b>Bold</b> Kim\"]\n[Black \"<i>Lee</i> <img src='none'>\"]\n"
+                                       "[Variant \"janggimodern\"]\n[FEN \"" +
+                                           QString(STANDARD_START_FEN) + "\"]\n\n1. a3a4 a6a5\n"));
+  ASSERT_TRUE(form_->LoadRecordFile(pgn)) << form_->LogText().toStdString();
+  const auto* cho = form_->findChild<QLabel*>("laChoPlayer");
+  const auto* han = form_->findChild<QLabel*>("laHanPlayer");
+  ASSERT_TRUE(cho && han);
+  EXPECT_EQ(cho->text(), "<b>Bold</b> Kim");
+  EXPECT_EQ(han->text(), "<i>Lee</i> <img src='none'>");
+  EXPECT_TRUE(ShowsPlainText(cho));
+  EXPECT_TRUE(ShowsPlainText(han));
+  for (const QWidget* area : {static_cast<QWidget*>(form_->centralWidget()), static_cast<QWidget*>(form_->statusBar())})
+    for (const QLabel* label : area->findChildren<QLabel*>())
+      EXPECT_TRUE(ShowsPlainText(label)) << label->objectName().toStdString();
+
+  // The engine repeats a command it does not know.
+  form_->SetCommandText("<b>hostile</b>");
+  form_->bnCommandSendClick();
+  ASSERT_TRUE(WaitUntil([&] { return form_->StatusPanelText(1).contains("<b>hostile</b>"); }, 5000))
+      << form_->LogText().toStdString();
+  EXPECT_TRUE(ShowsPlainText(form_->findChild<QLabel*>("barStatusPanel1")));
+  QCoreApplication::processEvents();
+  form_->grab().save(ScreenshotFolder() + "/main_markup_as_text.png");
+
+  // A GIB tag that reaches the message box.
+  const QString gib = records.File("hostile.gib");
+  QFile file(gib);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(ToCp949("[대회명 \"x\"]\r\n[초차림 \"마상마상\"]\r\n[한차림 \"상마상마\"]\r\n"
+                           "[총수 \"<b>2</b>\"]\r\n[대국결과 \"초 완승\"]\r\n\r\n1. 79졸78 2. 41병42\r\n"));
+  file.close();
+  const CaughtBox box = CatchMessageBox([&] { form_->LoadRecordFile(gib); });
+  EXPECT_TRUE(box.Shown);
+  EXPECT_TRUE(box.PlainText);
+  EXPECT_EQ(box.Text, "Error : the move count \"<b>2</b>\" is not a number.");
 }
 
 TEST_F(MainWindowWithEngine, AWholeGameWithTheMouse) {

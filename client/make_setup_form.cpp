@@ -1,6 +1,9 @@
 #include "make_setup_form.h"
 
+#include "atomic_save.h"
 #include "connect.h"
+#include "file_dialog_filters.h"
+#include "message_boxes.h"
 #include "sound_cues.h"
 
 #include <QCoreApplication>
@@ -18,7 +21,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -249,20 +251,6 @@ QString CheckSetupFen(const QString& text, FenPosition* position) {
   return QString();
 }
 
-QString FileDialogFilter(const QString& filter) {
-  const QStringList parts = filter.split(u'|');
-  QStringList out;
-  for (qsizetype i = 0; i < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
-    if (description.isEmpty()) continue;
-    if (!description.contains(u'(') && !patterns.isEmpty())
-      description += QStringLiteral(" (") + QString(patterns).replace(u';', u' ') + u')';
-    out.append(description);
-  }
-  return out.join(QStringLiteral(";;"));
-}
-
 // ---------------------------------------------------------------------------
 // The board area: paints the editor and hands the mouse to the form. Qt
 // keeps the mouse with the area from press to release, as a drag needs.
@@ -311,7 +299,9 @@ MakeSetupForm::MakeSetupForm(const BoardPictures& pictures, const SettingsMachin
   GetOpenFileName = [this](const QString& title, const QString& folder, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, folder, filter);
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::warning(this, Tr("umain", "Tovel Janggi"), text); };
+  ShowMessage = [this](const QString& text) {
+    ShowPlainMessage(this, Tr("umain", "Tovel Janggi"), text, QMessageBox::Warning);
+  };
   PlayCue = [](int32_t) {};
   BuildWindow();
   RetranslateUi();
@@ -462,7 +452,7 @@ void MakeSetupForm::SetSettings(const Settings& settings) {
 void MakeSetupForm::ApplyTexts() {
   pnSetup->ApplyTexts();
   rgNextTurn->SetTwoItemTexts();
-  fenFilter_ = Tr("ucommon", "Janggi FEN files (*.fen)|*.fen");
+  fenFilter_ = FenFileFilter();
 }
 
 void MakeSetupForm::SetPosition(const Board& board, bool choToMove) {
@@ -518,19 +508,18 @@ void MakeSetupForm::bnSaveFENClick() {
     ShowMessage(Tr("umain", "Failed to create save directory"));
     return;
   }
-  const QString fileName = GetSaveFileName(tr("Save Janggi FEN as"), folder, FileDialogFilter(fenFilter_));
+  const QString fileName = GetSaveFileName(tr("Save Janggi FEN as"), folder, fenFilter_);
   if (fileName.isEmpty()) return;
-  // The new file replaces the old one in one step, so a failed write leaves
-  // any earlier file as it was.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write((eFEN->text() + u'\n').toUtf8()) < 0 || !file.commit())
-    ShowMessage(Tr("umakesetup", "\"%1\" could not be written.").arg(QDir::toNativeSeparators(fileName)));
+  const QString reason = WriteFileAtomically(fileName, (eFEN->text() + u'\n').toUtf8());
+  if (!reason.isEmpty())
+    ShowMessage(Tr("umakesetup", "\"%1\" could not be written.").arg(QDir::toNativeSeparators(fileName)) + u'\n' +
+                reason);
 }
 
 void MakeSetupForm::bnLoadFENClick() {
   QString folder = QDir(DocumentsFolder).filePath(QString::fromLatin1(SAVE_FOLDER_NAME));
   if (!QFileInfo(folder).isDir()) folder = QDir(ApplicationFolder).filePath(QString::fromLatin1(SAMPLES_FOLDER_NAME));
-  const QString fileName = GetOpenFileName(tr("Open Janggi FEN file"), folder, FileDialogFilter(fenFilter_));
+  const QString fileName = GetOpenFileName(tr("Open Janggi FEN file"), folder, fenFilter_);
   if (fileName.isEmpty()) return;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {

@@ -204,7 +204,4 @@ class MakeSetupForm : public QDialog {
   QPushButton* bnCancel = nullptr;
 };
 
-// "A (*.x)|*.x|B (*.y)|*.y" as a file dialog's filter "A (*.x);;B (*.y)".
-QString FileDialogFilter(const QString& filter);
-
 }  // namespace Tovel

@@ -1,5 +1,6 @@
 #include "pgn_file.h"
 
+#include "atomic_save.h"
 #include "main_game.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -151,28 +151,9 @@ QString PgnFileText(const MainGame& game, const QString& hostName, const QDate& 
 }
 
 QString WritePgnFile(const QString& fileName, const QString& text) {
-  // QSaveFile writes a temporary file beside the target and renames it over
-  // the target only once everything is written. Unbuffered, because a
-  // buffered save file takes a short write at commit (a full disk, a file
-  // size limit) for success; written directly, every short write shows.
-  QSaveFile file(fileName);
-  file.setDirectWriteFallback(false);
-  const auto error = [&file, &fileName]() {
-    return Tr("umain", "Unable to write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-  };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return error();
-  const QByteArray bytes = text.toUtf8();
-  for (qsizetype done = 0; done < bytes.size();) {
-    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-    if (n <= 0) {
-      const QString message = error();
-      file.cancelWriting();
-      return message;
-    }
-    done += n;
-  }
-  if (!file.commit()) return error();
-  return QString();
+  const QString reason = WriteFileAtomically(fileName, text.toUtf8());
+  if (reason.isEmpty()) return QString();
+  return Tr("umain", "Unable to write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString WritePgnFile(const MainGame& game, const QString& fileName) {
@@ -234,10 +215,45 @@ RecordLoad BuildRecordBoards(RecordLoad report, const Board& start, PGN& out) {
   return report;
 }
 
+QString RecordLogText(const QString& text) {
+  if (text.size() <= MAX_RECORD_LOG_TEXT) return text;
+  return text.left(MAX_RECORD_LOG_TEXT) + QStringLiteral("...");
+}
+
+QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes) {
+  bytes.clear();
+  const QString shown = QDir::toNativeSeparators(fileName);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, file.errorString());
+  // A file that says it is too large is refused unread; one that does not
+  // tell its size (a device) is read no further than the bound.
+  const auto tooLarge = [&shown, maxBytes] {
+    return Tr("umain", "\"%1\" is not loaded: a game record file is at most %2 bytes.").arg(shown).arg(maxBytes);
+  };
+  if (file.size() > maxBytes) return tooLarge();
+  bytes = file.read(maxBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    bytes.clear();
+    return Tr("umain", "Unable to read file \"%1\": %2").arg(shown, file.errorString());
+  }
+  if (bytes.size() > maxBytes) {
+    bytes.clear();
+    return tooLarge();
+  }
+  return QString();
+}
+
 RecordLoad ReadPgnText(const QString& text, PGN& out) {
   ClearRecord(out);
   RecordLoad report;
   report.Log << Tr("umain", "Loading...");
+  // Lines and tokens the reader does not know are logged up to a bound: a
+  // file of junk must not bury the log (nor take the window minutes).
+  int32_t unknowns = 0;
+  const auto logUnknown = [&report, &unknowns](const QString& line) {
+    if (++unknowns <= MAX_LOGGED_UNKNOWNS) report.Log << line;
+  };
 
   const QStringList lines = RecordTextLines(text);
   for (qsizetype n = 0; n < lines.size(); ++n) {
@@ -266,16 +282,20 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
         if (out.LastIndex >= 0 && ParseEvalComment(token, eval))
           out.Evals[out.LastIndex] = eval;
         else
-          report.Log << "unknown move or score :" + token;
+          logUnknown("unknown move or score :" + RecordLogText(token));
       }
     } else {
-      report.Log << QString("unknown line %1 : %2").arg(n + 1).arg(line);
+      logUnknown(QString("unknown line %1 : %2").arg(n + 1).arg(RecordLogText(line)));
     }
   }
+  if (unknowns > MAX_LOGGED_UNKNOWNS)
+    report.Log << QString("%1 more unknown lines and tokens are not logged").arg(unknowns - MAX_LOGGED_UNKNOWNS);
 
-  report.Log << "Event: " + out.Event << "Site: " + out.Site << "Date: " + out.Date << "Round: " + out.Round
-             << "White: " + out.White << "Black: " + out.Black << "Result: " + out.Result
-             << "Variant: " + out.Variant << "VariantFamily: " + out.VariantFamily << "FEN : " + out.Fen;
+  report.Log << "Event: " + RecordLogText(out.Event) << "Site: " + RecordLogText(out.Site)
+             << "Date: " + RecordLogText(out.Date) << "Round: " + RecordLogText(out.Round)
+             << "White: " + RecordLogText(out.White) << "Black: " + RecordLogText(out.Black)
+             << "Result: " + RecordLogText(out.Result) << "Variant: " + RecordLogText(out.Variant)
+             << "VariantFamily: " + RecordLogText(out.VariantFamily) << "FEN : " + RecordLogText(out.Fen);
 
   FenPosition start;
   if (!ParseFen(out.Fen, start)) return FailedRecordLoad(report, Tr("umain", "Loading failure."));
@@ -302,18 +322,11 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
 }
 
 RecordLoad LoadPgnFile(const QString& fileName, PGN& out) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QByteArray bytes;
+  const QString error = ReadRecordFile(fileName, MAX_PGN_FILE_BYTES, bytes);
+  if (!error.isEmpty()) {
     RecordLoad report;
-    report.Message =
-        Tr("umain", "Unable to open file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-    return report;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    RecordLoad report;
-    report.Message =
-        Tr("umain", "Unable to read file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+    report.Message = error;
     return report;
   }
   QString text = QString::fromUtf8(bytes);

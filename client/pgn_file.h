@@ -77,6 +77,24 @@ RecordLoad FailedRecordLoad(RecordLoad report, const QString& message);
 // is Ok.
 RecordLoad BuildRecordBoards(RecordLoad report, const Board& start, PGN& out);
 
+// Record files larger than these are refused: the longest real game is a
+// few ten thousand bytes, a GIB file of the most games kept a few million.
+constexpr qint64 MAX_PGN_FILE_BYTES = 4 * 1024 * 1024;
+constexpr qint64 MAX_GIB_FILE_BYTES = 16 * 1024 * 1024;
+// One load logs at most this many lines and tokens it does not know (and
+// then how many more there were), each text from the file cut to
+// MAX_RECORD_LOG_TEXT characters.
+constexpr int32_t MAX_LOGGED_UNKNOWNS = 100;
+constexpr qsizetype MAX_RECORD_LOG_TEXT = 200;
+
+// A text of a record as the log and the messages show it: cut to
+// MAX_RECORD_LOG_TEXT characters, "..." marking a cut.
+QString RecordLogText(const QString& text);
+// Reads a whole record file into bytes. Gives the message to show when it
+// cannot be opened or read or holds more than maxBytes (bytes then empty),
+// else an empty text.
+QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes);
+
 // Reads a PGN text into out (reset first): tags, the basis tag, move lines
 // with their evaluation comments, Cho's opening pass for a record in which
 // Han moves first, then every move checked against the boards.

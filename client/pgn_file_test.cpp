@@ -3,6 +3,7 @@
 // moves, evaluations, tags, Cho's opening pass and every malformed case.
 #include "pgn_file.h"
 
+#include "gib_file.h"
 #include "main_game.h"
 #include "recording_view.h"
 #include "test_support.h"
@@ -12,11 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 
-#include <sys/resource.h>
-
-#include <csignal>
+#include <functional>
 #include <memory>
 
 namespace Tovel {
@@ -381,6 +381,54 @@ TEST(PgnFiles, MissingFileGivesItsErrorAndNoLog) {
   EXPECT_TRUE(load.Message.contains("none.pgn")) << load.Message.toStdString();
 }
 
+// A record file is refused beyond its bound, before it is read whole, and
+// one that does not tell its size is read no further than the bound.
+TEST(PgnFiles, FilesBeyondTheRecordBoundAreRefused) {
+  TempDir dir;
+  auto pgn = NewRecord();
+  const struct {
+    const char* Name;
+    qint64 Bound;
+    std::function<RecordLoad(const QString&)> Load;
+  } formats[] = {
+      {"big.pgn", MAX_PGN_FILE_BYTES, [&](const QString& name) { return LoadPgnFile(name, *pgn); }},
+      {"big.gib", MAX_GIB_FILE_BYTES, [&](const QString& name) { return LoadGibFile(name, nullptr, *pgn); }},
+  };
+  for (const auto& format : formats) {
+    const QString path = dir.File(format.Name);
+    const QString bound = QString("at most %1 bytes").arg(format.Bound);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(file.resize(format.Bound + 1));
+    }
+    for (const QString& name : {path, QString("/dev/zero")}) {
+      const RecordLoad load = format.Load(name);
+      EXPECT_FALSE(load.Ok) << format.Name;
+      EXPECT_TRUE(load.Log.isEmpty()) << format.Name;
+      EXPECT_TRUE(load.Message.contains(bound)) << load.Message.toStdString();
+    }
+    // At the bound a file is read: a blank PGN or GIB text.
+    ASSERT_TRUE(QFile::resize(path, format.Bound));
+    EXPECT_FALSE(format.Load(path).Log.isEmpty()) << format.Name;
+  }
+}
+
+// A file of junk lines, and a junk line too long to read, log a bounded
+// number of short lines.
+TEST(PgnReader, UnknownLinesAndTokensAreLoggedUpToABound) {
+  QStringList junk;
+  for (int i = 0; i < 1000; ++i) junk << QString("junk %1").arg(i);
+  junk << "1. b0c2 " + QString(5000, u'y') << QString(5000, u'z');
+  auto pgn = NewRecord();
+  const RecordLoad load = ReadPgnText(PgnText(STANDARD_START_FEN, junk), *pgn);
+  ASSERT_TRUE(load.Ok) << load.Message.toStdString();
+  EXPECT_EQ(load.Log.filter(QRegularExpression("^unknown (line|move)")).size(), MAX_LOGGED_UNKNOWNS);
+  const QString more = QString("%1 more unknown lines and tokens are not logged").arg(1002 - MAX_LOGGED_UNKNOWNS);
+  EXPECT_TRUE(load.Log.contains(more)) << load.Log.join("\n").toStdString();
+  for (const QString& line : load.Log) EXPECT_LE(line.size(), 300);
+}
+
 TEST(PgnFiles, ByteOrderMarkIsSkipped) {
   TempDir dir;
   const QString file = dir.File("bom.pgn");
@@ -409,15 +457,11 @@ TEST(PgnFiles, FailedSaveLeavesTheEarlierFileWhole) {
   const QByteArray old = "[Event \"old\"]\r\n";
   ASSERT_TRUE(WriteTextFile(file, QString::fromLatin1(old)));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const QString error = WritePgnFile(file, QString(4096, u'x'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  QString error;
+  {
+    Tovel::Test::FileSizeLimit limit(64);
+    error = WritePgnFile(file, QString(4096, u'x'));
+  }
 
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(error.contains("game.pgn")) << error.toStdString();

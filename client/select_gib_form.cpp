@@ -1,5 +1,7 @@
 #include "select_gib_form.h"
 
+#include "message_boxes.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,7 +32,9 @@ SelectGibForm::SelectGibForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmSelectGib"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-  ShowMessage = [this](const QString& text) { QMessageBox::information(this, Tr("uselectgib", "Tovel Janggi"), text); };
+  ShowMessage = [this](const QString& text) {
+    ShowPlainMessage(this, Tr("uselectgib", "Tovel Janggi"), text, QMessageBox::Information);
+  };
 
   sgGames = new QTableWidget(0, COLUMN_COUNT, this);
   sgGames->setObjectName(QStringLiteral("sgGames"));

@@ -1,5 +1,6 @@
 #include "select_setup_form.h"
 
+#include "message_boxes.h"
 #include "setups.h"
 
 #include <QButtonGroup>
@@ -254,7 +255,9 @@ SelectSetupForm::SelectSetupForm(const BoardPictures& pictures, const QString& i
                                  const SettingsMachine& machine, QWidget* parent)
     : QDialog(parent), pictures_(pictures), imagesFolder_(imagesFolder), machine_(machine) {
   setObjectName(QStringLiteral("fmSelectSetup"));
-  ShowMessage = [this](const QString& text) { QMessageBox::warning(this, Tr("umain", "Tovel Janggi"), text); };
+  ShowMessage = [this](const QString& text) {
+    ShowPlainMessage(this, Tr("umain", "Tovel Janggi"), text, QMessageBox::Warning);
+  };
   BuildWindow();
   RetranslateUi();
   FormCreate();

@@ -1,12 +1,12 @@
 #include "settings.h"
 
+#include "atomic_save.h"
 #include "common.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -206,6 +206,15 @@ SettingsLimits SettingsLimits::OfThisMachine() {
 
 Settings ClampSettings(const Settings& settings, const SettingsLimits& limits, QStringList* problems) {
   Settings s = settings;
+  // A control character has no place in a name, and a line break in one
+  // would split the tag lines of every game record.
+  QString visible;
+  for (const QChar c : std::as_const(s.Name))
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) visible += c;
+  if (visible.size() != s.Name.size()) {
+    Note(problems, QStringLiteral("Name \"%1\" holds control characters: they are removed").arg(visible));
+    s.Name = visible;
+  }
   s.Name = s.Name.trimmed();
   if (!IsNameLongEnough(s.Name)) {
     Note(problems, QStringLiteral("Name \"%1\" is shorter than %2 characters: using \"%3\"")
@@ -330,17 +339,8 @@ QString SaveSettings(const Settings& settings, const QString& folder) {
     }
   }
 
-  // The text goes to a temporary file beside the old one, which is renamed
-  // over it only once everything is written.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return failure(file.errorString());
-  const QByteArray bytes = FormatIni(document);
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return failure(reason);
-  }
-  if (!file.commit()) return failure(file.errorString());
+  const QString reason = WriteFileAtomically(path, FormatIni(document));
+  if (!reason.isEmpty()) return failure(reason);
   return {};
 }
 

@@ -72,9 +72,10 @@ struct SettingsLimits {
 };
 
 // Holds every value to its range: integers are clamped to the nearest bound;
-// the name is trimmed, cut to NAME_MAX_LENGTH characters, and replaced by the
-// default when it is shorter than NAME_MIN_LENGTH. Every change is described
-// by one line in problems when it is given.
+// the name loses its control characters, is trimmed, cut to NAME_MAX_LENGTH
+// characters, and replaced by the default when it is shorter than
+// NAME_MIN_LENGTH. Every change is described by one line in problems when it
+// is given.
 Settings ClampSettings(const Settings& settings, const SettingsLimits& limits,
                        QStringList* problems = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "board_pictures.h"
 #include "common.h"
+#include "message_boxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -224,7 +225,9 @@ SettingsForm::SettingsForm(const QString& imagesFolder, const SettingsMachine& m
     : QDialog(parent), imagesFolder_(imagesFolder), machine_(machine) {
   machine_.LogicalProcessors = std::max(1, machine_.LogicalProcessors);
   setObjectName(QStringLiteral("fmSettings"));
-  ShowMessage = [this](const QString& text) { QMessageBox::warning(this, Tr("umain", "Tovel Janggi"), text); };
+  ShowMessage = [this](const QString& text) {
+    ShowPlainMessage(this, Tr("umain", "Tovel Janggi"), text, QMessageBox::Warning);
+  };
   BuildWindow();
   RetranslateUi();
   FormCreate();

@@ -9,12 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstring>
-
 namespace Tovel {
 namespace {
 
@@ -209,6 +203,20 @@ TEST(SettingsLoad, TheNameIsTrimmedAndHeldToItsLength) {
   }
 }
 
+// A carriage return or another control character inside the name would
+// split the tag lines of the game records: they are dropped when it is read.
+TEST(SettingsLoad, ControlCharactersLeaveTheName) {
+  TempDir dir;
+  QStringList problems;
+  const Settings s = LoadFrom(dir, QString("[Player]\nName=Kim\rLee\x01\t\x7f Park\n"), &problems);
+  EXPECT_EQ(s.Name, "KimLee Park");
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_TRUE(problems[0].contains("\"KimLee Park\" holds control characters")) << problems[0].toStdString();
+  Settings typed;
+  typed.Name = "\r\nAB\r";
+  EXPECT_EQ(ClampSettings(typed, LIMITS).Name, "AB");
+}
+
 TEST(SettingsLoad, AFolderInPlaceOfTheFileGivesTheDefaults) {
   TempDir dir;
   ASSERT_TRUE(QDir().mkpath(dir.File("tovel.ini")));
@@ -295,30 +303,6 @@ TEST(SettingsSave, ALineBreakInTheNameCannotAddAKey) {
   EXPECT_TRUE(back.Name.startsWith("Bob "));
 }
 
-// Root may write into a read-only folder. While it lives, this guard drops
-// that power from the calling thread (capabilities are per thread), and
-// raises it again afterwards.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    header_.pid = 0;
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2];
-    std::memcpy(reduced, saved_, sizeof reduced);
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    active_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~WithoutPermissionOverride() {
-    if (active_) syscall(SYS_capset, &header_, saved_);
-  }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
-
 TEST(SettingsSave, AFailedWriteIsReportedAndLeavesTheOldFile) {
   TempDir dir;
   const QString folder = dir.File("config");
@@ -330,7 +314,7 @@ TEST(SettingsSave, AFailedWriteIsReportedAndLeavesTheOldFile) {
   QString error;
   bool folderRefusedWrites = false;
   {
-    WithoutPermissionOverride guard;
+    Tovel::Test::WithoutPermissionOverride guard;
     folderRefusedWrites = !WriteTextFile(folder + "/probe", "x");
     Settings changed;
     changed.Name = "New Name";
@@ -342,6 +326,25 @@ TEST(SettingsSave, AFailedWriteIsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(ReadText(SettingsFilePath(folder)), before);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"tovel.ini"});  // no stray temporary file
   EXPECT_EQ(LoadSettings(folder, LIMITS).Name, "Old Name");
+}
+
+// The file-size limit makes the write fail as a full disk does, even for root.
+TEST(SettingsSave, AFullDiskIsReportedAndLeavesTheOldFile) {
+  TempDir dir;
+  Settings old;
+  old.Name = "Old Name";
+  ASSERT_EQ(SaveSettings(old, dir.Path()), "");
+  const QString before = ReadText(SettingsFilePath(dir.Path()));
+  Settings changed;
+  changed.Name = "New Name";
+  QString error;
+  {
+    Tovel::Test::FileSizeLimit limit(16);
+    error = SaveSettings(changed, dir.Path());
+  }
+  EXPECT_TRUE(error.contains("tovel.ini")) << error.toStdString();
+  EXPECT_EQ(ReadText(SettingsFilePath(dir.Path())), before);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tovel.ini"});
 }
 
 TEST(SettingsSave, AFolderThatCannotBeMadeIsReported) {

@@ -631,11 +631,20 @@ TEST_F(MakeSetupFormTest, SaveFailuresAreReported) {
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("could not be written"));
   EXPECT_FALSE(QFile::exists(saveAnswer));
-}
 
-TEST(FileDialogFilter, TurnsBarSeparatedPairsIntoDialogFilters) {
-  EXPECT_EQ(FileDialogFilter("Janggi FEN files (*.fen)|*.fen"), "Janggi FEN files (*.fen)");
-  EXPECT_EQ(FileDialogFilter("FEN|*.fen|All files (*)|*"), "FEN (*.fen);;All files (*)");
+  // A full disk: the earlier file stays whole and the failure is told.
+  messages.clear();
+  saveAnswer = SaveFolder() + "/setup.fen";
+  ASSERT_TRUE(QDir().mkpath(SaveFolder()));
+  ASSERT_TRUE(WriteTextFile(saveAnswer, "old position\n"));
+  {
+    Tovel::Test::FileSizeLimit limit(8);
+    form.bnSaveFENClick();
+  }
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("could not be written"));
+  EXPECT_EQ(Tovel::Test::ReadLines(saveAnswer), QStringList{"old position"});
+  EXPECT_EQ(QDir(SaveFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.fen"});
 }
 
 // ---------------------------------------------------------------------------

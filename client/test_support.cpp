@@ -1,12 +1,27 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include <iconv.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace Tovel::Test {
 
@@ -63,6 +78,78 @@ QString MakeFakeEngine(const QString& dir, const QString& script, const QString&
                          .arg(FakeEnginePath(), scriptPath, dir + "/" + name + ".log"));
   QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return exe;
+}
+
+QByteArray ToCp949(const QString& text) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  QByteArray in = text.toUtf8();
+  QByteArray out(in.size() * 2 + 4, '\0');
+  char* inPtr = in.data();
+  size_t inLeft = size_t(in.size());
+  char* outPtr = out.data();
+  size_t outLeft = size_t(out.size());
+  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << text.toStdString();
+  iconv_close(cd);
+  out.truncate(outPtr - out.data());
+  return out;
+}
+
+CaughtBox CatchMessageBox(const std::function<void()>& show) {
+  CaughtBox caught;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&caught, &poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    caught.Shown = true;
+    caught.PlainText = box->textFormat() == Qt::PlainText;
+    caught.Text = box->text();
+    poll.stop();
+    box->reject();
+  });
+  poll.start();
+  show();
+  return caught;
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  oldSoft_ = static_cast<long long>(limit.rlim_cur);
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(oldSoft_);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldHandler_);
+}
+
+struct WithoutPermissionOverride::Saved {
+  __user_cap_header_struct header{};
+  __user_cap_data_struct data[2]{};
+};
+
+WithoutPermissionOverride::WithoutPermissionOverride() {
+  auto saved = std::make_unique<Saved>();
+  saved->header.version = _LINUX_CAPABILITY_VERSION_3;
+  saved->header.pid = 0;
+  if (syscall(SYS_capget, &saved->header, saved->data) != 0) return;
+  __user_cap_data_struct reduced[2];
+  std::memcpy(reduced, saved->data, sizeof reduced);
+  reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  if (syscall(SYS_capset, &saved->header, reduced) == 0) saved_ = saved.release();
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride() {
+  if (!saved_) return;
+  syscall(SYS_capset, &saved_->header, saved_->data);
+  delete saved_;
 }
 
 }  // namespace Tovel::Test

@@ -30,10 +30,53 @@ class TempDir {
   QString path_;
 };
 
+// What a message box showed.
+struct CaughtBox {
+  bool Shown = false;
+  bool PlainText = false;  // its text format is plain text
+  QString Text;
+};
+// Runs show(), which opens a modal message box; the box is read and closed
+// (as with Escape) as soon as it is up, so nothing waits for a person.
+CaughtBox CatchMessageBox(const std::function<void()>& show);
+
+// Text as code page 949 bytes, as the GIB program writes its files.
+QByteArray ToCp949(const QString& text);
+
 // Writes text to a file (UTF-8); gives false on failure.
 bool WriteTextFile(const QString& path, const QString& text);
 // Reads a file's lines (without line ends); empty when it cannot be read.
 QStringList ReadLines(const QString& path);
+
+// While it lives, no file of this process may grow beyond `bytes`: a write
+// past it fails as on a full disk (the signal such a write raises is
+// ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  long long oldSoft_ = 0;
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// Root may write into a read-only folder. While it lives, this guard drops
+// that power from the calling thread (capabilities are per thread), and
+// raises it again afterwards.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride();
+  ~WithoutPermissionOverride();
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+ private:
+  struct Saved;
+  Saved* saved_ = nullptr;
+};
 
 // Makes a fake engine folder: an executable script "corvantis" in dir that
 // runs the fake engine with the given script text and logs to dir/log.txt.
