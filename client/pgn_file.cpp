@@ -223,11 +223,16 @@ QString RecordLogText(const QString& text) {
 QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes) {
   bytes.clear();
   const QString shown = QDir::toNativeSeparators(fileName);
+  // A pipe, a device or a folder is refused before it is opened: opening a
+  // pipe waits for a writer, and a device need not end.
+  const QFileInfo info(fileName);
+  if (info.exists() && !info.isFile())
+    return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, Tr("umain", "not a regular file"));
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, file.errorString());
-  // A file that says it is too large is refused unread; one that does not
-  // tell its size (a device) is read no further than the bound.
+  // A file that says it is too large is refused unread; one that grows
+  // while it is read is read no further than the bound.
   const auto tooLarge = [&shown, maxBytes] {
     return Tr("umain", "\"%1\" is not loaded: a game record file is at most %2 bytes.").arg(shown).arg(maxBytes);
   };

@@ -18,6 +18,9 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace Tovel {
 namespace {
@@ -381,8 +384,9 @@ TEST(PgnFiles, MissingFileGivesItsErrorAndNoLog) {
   EXPECT_TRUE(load.Message.contains("none.pgn")) << load.Message.toStdString();
 }
 
-// A record file is refused beyond its bound, before it is read whole, and
-// one that does not tell its size is read no further than the bound.
+// A record file is refused beyond its bound, before it is read whole; a
+// device or a pipe is refused before it is opened (a pipe would wait for a
+// writer for ever).
 TEST(PgnFiles, FilesBeyondTheRecordBoundAreRefused) {
   TempDir dir;
   auto pgn = NewRecord();
@@ -402,11 +406,14 @@ TEST(PgnFiles, FilesBeyondTheRecordBoundAreRefused) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       ASSERT_TRUE(file.resize(format.Bound + 1));
     }
-    for (const QString& name : {path, QString("/dev/zero")}) {
+    const QString pipe = dir.File(QString(format.Name) + ".fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const auto& [name, reason] : {std::pair{path, bound}, std::pair{QString("/dev/zero"), QString("not a regular file")},
+                                       std::pair{pipe, QString("not a regular file")}, std::pair{dir.Path(), QString("not a regular file")}}) {
       const RecordLoad load = format.Load(name);
       EXPECT_FALSE(load.Ok) << format.Name;
       EXPECT_TRUE(load.Log.isEmpty()) << format.Name;
-      EXPECT_TRUE(load.Message.contains(bound)) << load.Message.toStdString();
+      EXPECT_TRUE(load.Message.contains(reason)) << load.Message.toStdString();
     }
     // At the bound a file is read: a blank PGN or GIB text.
     ASSERT_TRUE(QFile::resize(path, format.Bound));
