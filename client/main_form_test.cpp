@@ -77,6 +77,9 @@ TEST(MainWindowCommands, TableByGameState) {
     const Game g = MakeGame(c.state, 0, c.view, c.count);
     EXPECT_EQ(ComputeCommandStates(g, c.ready, c.thinking, c.pending), c.expected) << c.name;
   }
+  // An engine silent past its clock leaves Reset Game open while it thinks.
+  EXPECT_EQ(ComputeCommandStates(MakeGame(GAME_PLAYING, 0, 1, 1), true, true, false, true),
+            states({&C::MoveNow, &C::ResetGame, &C::SavePGN, &C::ClockRunning}));
 }
 
 TEST(MainWindowCommands, ClocksAndPoints) {
