@@ -325,6 +325,7 @@ void MainGame::OnLinkError(const QString& message) {
   Engine_.PassPending = false;
   Engine_.PendingRequestId = 0;
   CachedReplyPending = false;
+  engineSilent_ = false;
   view_->StopTimers();
   view_->SetStatus(0, StatusText::Resource("umain", "Engine not connected"));
   view_->SetStatus(1, StatusText::Plain(message));
