@@ -126,7 +126,7 @@ QByteArray ReadAvailableOutput(EngineProcess* process);
 // the process is not running or its input has failed.
 bool SendEngineLine(EngineProcess* process, const QString& text);
 // The message of a failed write with the process's reason appended when it
-// has one ("Could not send ... The engine's input is full ...").
+// has one ("Could not send the engine command. The engine closed its input.").
 QString WithSendFailure(EngineProcess* process, const QString& message);
 
 // Checks a command before it is written and rebuilds a "setboard" position as

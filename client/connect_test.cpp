@@ -558,7 +558,8 @@ TEST_F(ListenerTest, AnEngineThatDiesEndsTheLinkAfterItsLastLines) {
 }
 
 TEST_F(ListenerTest, AnEngineThatLeavesItsInputUntakenEndsTheLink) {
-  ASSERT_TRUE(Start(FEATURES_DONE + "ping 5 -> @deaf\n", true, [](RecordingListener& l) { l.InputStallTimeoutMs = 500; }));
+  ASSERT_TRUE(Start(FEATURES_DONE + "ping 5 -> @deaf\n", true,
+                    [](RecordingListener& l) { l.InputStallTimeoutMs = 500; }));
   ASSERT_TRUE(WaitUntil([&] { return listener->ReadyCount == 1; }, 10000));
   ASSERT_TRUE(SendEngineLine(process.get(), "ping 5"));
   ASSERT_TRUE(WaitUntil([&] { return Log().contains("ping 5"); }, 10000));

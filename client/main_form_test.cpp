@@ -284,7 +284,8 @@ class MainWindowWithFakeEngine : public ::testing::Test {
     form_->show();
     form_->StartEngine();
     form_->ApplyTexts();
-    ASSERT_TRUE(WaitUntil([&] { return form_->Core().IsEngineReady() && form_->LogText().contains("< pong 1"); }, 10000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return form_->Core().IsEngineReady() && form_->LogText().contains("< pong 1"); }, 10000));
     form_->Action("miBeginGame")->trigger();
   }
   void PlayB0C2() {

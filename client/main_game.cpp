@@ -912,7 +912,8 @@ void MainGame::ClockTick() {
 
 void MainGame::CheckEngineSilence() {
   const uint64_t silentMs = EngineListener::Now() - lastExchangeTick_;
-  const uint64_t allowedMs = static_cast<uint64_t>(std::max(clockGivenCs_, 0)) * 10 + static_cast<uint64_t>(SilenceGraceMs);
+  const uint64_t allowedMs =
+      static_cast<uint64_t>(std::max(clockGivenCs_, 0)) * 10 + static_cast<uint64_t>(SilenceGraceMs);
   const bool silent = Game_.State == GAME_PLAYING && Engine_.Thinking && IsEngineReady() && silentMs > allowedMs;
   if (!silent) {
     engineSilent_ = false;
