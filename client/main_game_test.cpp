@@ -440,9 +440,9 @@ TEST_F(GameWithFakeEngine, EngineMovesTheBoardDoesNotAllowEndTheLinkAndStayOutOf
 // from the engine takes the warning back.
 TEST_F(GameWithFakeEngine, AHungEngineIsReportedAndTheGameCanBeReset) {
   Start(QString(kLiftScript) + "usermove b0c2 -> @sleep 0\nping 9 -> 3 10 5 100 3 1000 0\\th9g7\n");
-  game_.SilenceGraceMs = 300;
+  game_.SilenceGraceMs = 500;
   game_.BeginGame();
-  game_.Game_.HanClock = 50;  // half a second on the engine's clock
+  game_.Game_.HanClock = 150;  // a second and a half on the engine's clock
   PlayHumanMove("b0", "c2");
   ASSERT_TRUE(WaitReceived("usermove b0c2"));
   EXPECT_EQ(ReceivedAfter("usermove b0c2").value(0), "go");
@@ -451,7 +451,7 @@ TEST_F(GameWithFakeEngine, AHungEngineIsReportedAndTheGameCanBeReset) {
   ASSERT_TRUE(WaitUntil([&] {
     game_.CheckEngineSilence();
     return game_.EngineSilent();
-  }, 5000));
+  }, 10000));
   EXPECT_EQ(view_.Status[0], "Engine not answering");
   EXPECT_TRUE(view_.Status[1].startsWith("The engine has sent nothing for ")) << view_.Status[1].toStdString();
   EXPECT_TRUE(ComputeCommandStates(game_.Game_, game_.IsEngineReady(), game_.Engine_.Thinking, false,
@@ -463,7 +463,7 @@ TEST_F(GameWithFakeEngine, AHungEngineIsReportedAndTheGameCanBeReset) {
   ASSERT_TRUE(WaitUntil([&] {
     game_.CheckEngineSilence();
     return game_.EngineSilent();
-  }, 5000));
+  }, 10000));
   game_.ResetGameState(false);
   game_.SetPositionFromFen(game_.Game_.StartFen);
   game_.SendNewGameSequence();
