@@ -314,8 +314,8 @@ bool Answer(Script& script, const std::string& line) {
       start = lf + 1;
       LogLine(line);
       if (!Answer(script, line)) End(0);
-      // What was read stays unread by the rules: the engine has stopped
-      // taking input, as a hung one does.
+      // The lines read after this one are never answered: the engine has
+      // stopped taking input, as a hung one does.
       while (script.deaf) pause();
     }
     pending.erase(0, start);
