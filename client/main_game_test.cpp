@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <csignal>
 #include <map>
 
 namespace Tovel {
@@ -378,23 +380,45 @@ TEST_F(GameWithFakeEngine, HugeFeatureLinesAreAllAnsweredAndTheLinkBecomesReady)
 }
 
 // About 9,000 clicks on a piece with an engine that has stopped reading:
-// every command waits in the queue, none of them holds up the caller, and
+// every command waits in the queue and none of them holds up the caller;
 // once the engine has taken nothing for the stall time the link ends with
 // the reason in the status bar.
-TEST_F(GameWithFakeEngine, AnEngineThatStopsReadingEndsTheLinkWithTheReason) {
-  Start(kLiftScript + QString("lift b0 -> @deaf\n"));
-  game_.Engine_.Listener->InputStallTimeoutMs = 1000;
-  game_.BeginGame();
-  int32_t r, c;
-  SquareOf("b0", r, c);
-  for (int i = 0; i < 9000 && game_.Engine_.Connected; ++i) game_.LiftPiece(r, c);
-  ASSERT_TRUE(game_.Engine_.Connected);
-  EXPECT_GT(game_.Engine_.Process->QueuedInputBytes(), 0);
+class GameWithADeafEngine : public GameWithFakeEngine {
+ protected:
+  // The engine stops reading at the first lift; then about 9,000 more
+  // clicks on b0, each a lift ping and a lift (some 170 KB).
+  void ClickOnAPieceUntilTheEngineIsFull() {
+    Start(kLiftScript + QString("lift b0 -> @deaf\n"));
+    game_.BeginGame();
+    int32_t r, c;
+    SquareOf("b0", r, c);
+    for (int i = 0; i < 9000 && game_.Engine_.Connected; ++i) game_.LiftPiece(r, c);
+    ASSERT_TRUE(game_.Engine_.Connected);
+    EXPECT_GT(game_.Engine_.Process->QueuedInputBytes(), 0);
+  }
+};
+
+TEST_F(GameWithADeafEngine, TheLinkEndsWithTheReason) {
+  ClickOnAPieceUntilTheEngineIsFull();
+  game_.Engine_.Listener->InputStallTimeoutMs = 500;
   ASSERT_TRUE(WaitUntil([&] { return !game_.Engine_.Connected; }, 10000));
   EXPECT_EQ(view_.Status[0], "Engine not connected");
   EXPECT_EQ(view_.Status[1], "The engine has not read its input for 10 seconds.");
   EXPECT_TRUE(view_.Log.contains("! The engine has not read its input for 10 seconds."));
   EXPECT_TRUE(WaitUntil([&] { return !IsProcessRunning(game_.Engine_.Process.get()); }, 5000));
+}
+
+// Closing at once: "quit" waits behind the queue, and the engine is killed
+// after its grace as one that ignores "quit".
+TEST_F(GameWithADeafEngine, StoppingTheEngineDoesNotHang) {
+  ClickOnAPieceUntilTheEngineIsFull();
+  const pid_t pid = game_.Engine_.Process->Pid();
+  QElapsedTimer timer;
+  timer.start();
+  game_.StopMainEngine();
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(game_.Engine_.Process, nullptr);
+  EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH);
 }
 
 // Only moves the board allows enter the record; the engine's pass written as
