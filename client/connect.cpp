@@ -12,7 +12,10 @@
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +37,11 @@ constexpr const char* rsenginerequestpending =
     QT_TRANSLATE_NOOP("uconnect", "A new engine request was sent before the previous request completed.");
 constexpr const char* rsengineconfirmationfailed =
     QT_TRANSLATE_NOOP("uconnect", "Could not send the engine request confirmation.");
+constexpr const char* rsengineinputstalled =
+    QT_TRANSLATE_NOOP("uconnect", "The engine has not read its input for 10 seconds.");
+constexpr const char* rsengineinputfull =
+    QT_TRANSLATE_NOOP("uconnect", "The engine left more than 4 MiB of its input unread.");
+constexpr const char* rsengineinputclosed = QT_TRANSLATE_NOOP("uconnect", "The engine closed its input.");
 
 // Reasons a start fails, for the whyNot text.
 constexpr const char* rsenginealreadystarted = QT_TRANSLATE_NOOP("uconnect", "An engine process is already running.");
@@ -60,6 +68,9 @@ constexpr int IDLE_SLEEP_MS = 20;     // the reader's pause when the pipe is emp
 // a failure is reported as a failed start with its exit status.
 constexpr int START_CHECK_MS = 50;
 constexpr uint32_t LISTENER_STACK_BYTES = 4194304;
+// The writer looks at its stop flag this often while the pipe is full, when
+// it has no wake-up descriptor to break the wait at once.
+constexpr int WRITER_POLL_MS = 50;
 
 // What the child reports on the status pipe when it cannot exec.
 enum ChildStage : int { STAGE_CHDIR = 1, STAGE_EXEC = 2 };
@@ -139,6 +150,7 @@ constexpr const char* ENGINE_START_BOARD = "rnba1abnr/4k4/1c5c1/p1p1p1p1p/9/9/P1
 // EngineProcess
 
 EngineProcess::~EngineProcess() {
+  StopWriter();
   if (pid_ > 0) {
     std::lock_guard guard(lock_);
     if (!PollExitLocked()) {
@@ -153,6 +165,7 @@ EngineProcess::~EngineProcess() {
   }
   CloseFd(toChild_);
   CloseFd(fromChild_);
+  CloseFd(writerWake_);
 }
 
 bool EngineProcess::PollExitLocked() {
@@ -198,8 +211,12 @@ bool EngineProcess::Start(const QString& executable, QString& whyNot) {
     return false;
   }
 
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // Killed with the thread that starts it; a parent already gone by now
+    // would never send the signal.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     dup2(output[1], STDERR_FILENO);
@@ -241,6 +258,7 @@ bool EngineProcess::Start(const QString& executable, QString& whyNot) {
   pid_ = pid;
   toChild_ = input[1];
   fromChild_ = output[0];
+  StartWriter();
   if (got > 0) {
     WaitForExit(KILL_WAIT_MS);
     const QString reason = qt_error_string(got == sizeof message ? message[1] : EIO);
@@ -285,18 +303,107 @@ QByteArray EngineProcess::ReadAvailable(int maxBytes) {
   return bytes;
 }
 
-bool EngineProcess::WriteAll(const QByteArray& bytes) {
-  if (toChild_ < 0) return false;
-  const char* data = bytes.constData();
-  size_t left = static_cast<size_t>(bytes.size());
-  while (left > 0) {
-    const ssize_t n = write(toChild_, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    left -= static_cast<size_t>(n);
+bool EngineProcess::Send(const QByteArray& bytes) {
+  {
+    std::lock_guard guard(sendLock_);
+    if (inputClosed_) return false;
+    if (!writer_.joinable()) {
+      CloseInputLocked(Tr(rsengineinputclosed));
+      return false;
+    }
+    if (queuedBytes_ + bytes.size() > ENGINE_INPUT_QUEUE_LIMIT) {
+      CloseInputLocked(Tr(rsengineinputfull));
+      return false;
+    }
+    if (bytes.isEmpty()) return true;
+    if (queue_.empty()) lastProgress_ = EngineListener::Now();
+    queue_.push_back(bytes);
+    queuedBytes_ += bytes.size();
   }
+  sendWake_.notify_one();
   return true;
+}
+
+QString EngineProcess::SendFailure() {
+  std::lock_guard guard(sendLock_);
+  return sendFailure_;
+}
+
+qsizetype EngineProcess::QueuedInputBytes() {
+  std::lock_guard guard(sendLock_);
+  return queuedBytes_;
+}
+
+uint64_t EngineProcess::InputStalledMs() {
+  std::lock_guard guard(sendLock_);
+  if (queuedBytes_ == 0) return 0;
+  const uint64_t now = EngineListener::Now();
+  return now > lastProgress_ ? now - lastProgress_ : 0;
+}
+
+void EngineProcess::CloseInputLocked(const QString& reason) {
+  inputClosed_ = true;
+  if (sendFailure_.isEmpty()) sendFailure_ = reason;
+  queue_.clear();
+  queueHead_ = queuedBytes_ = 0;
+}
+
+void EngineProcess::StartWriter() {
+  // Non-blocking: the writer waits for room in poll, where its stop can
+  // reach it, never inside write.
+  const int flags = fcntl(toChild_, F_GETFL);
+  if (flags < 0 || fcntl(toChild_, F_SETFL, flags | O_NONBLOCK) != 0) return;  // Send then fails
+  writerWake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  writer_ = std::thread([this] { RunWriter(); });
+}
+
+void EngineProcess::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard guard(sendLock_);
+    stopWriter_ = true;
+  }
+  sendWake_.notify_all();
+  if (writerWake_ >= 0) {
+    const uint64_t one = 1;
+    (void)!write(writerWake_, &one, sizeof one);
+  }
+  writer_.join();
+}
+
+void EngineProcess::RunWriter() {
+  std::unique_lock lock(sendLock_);
+  for (;;) {
+    sendWake_.wait(lock, [this] { return stopWriter_ || !queue_.empty(); });
+    if (stopWriter_) return;
+    // Send only adds at the back, so the front chunk stays put while it is
+    // written without the lock.
+    const QByteArray chunk = queue_.front();
+    const qsizetype offset = queueHead_;
+    lock.unlock();
+    const ssize_t n = write(toChild_, chunk.constData() + offset, static_cast<size_t>(chunk.size() - offset));
+    const int error = errno;
+    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+      pollfd fds[2] = {{toChild_, POLLOUT, 0}, {writerWake_, POLLIN, 0}};
+      (void)poll(fds, writerWake_ >= 0 ? 2 : 1, writerWake_ >= 0 ? -1 : WRITER_POLL_MS);
+      lock.lock();
+      continue;
+    }
+    lock.lock();
+    if (n < 0 && error == EINTR) continue;
+    if (queue_.empty()) continue;  // the input was closed meanwhile
+    if (n <= 0) {
+      CloseInputLocked(Tr(rsengineinputclosed));
+      continue;
+    }
+    queueHead_ += n;
+    queuedBytes_ -= n;
+    lastProgress_ = EngineListener::Now();
+    if (queueHead_ == chunk.size()) {
+      queue_.pop_front();
+      queueHead_ = 0;
+    }
+  }
 }
 
 void EngineProcess::Terminate(int waitMs) {
@@ -358,7 +465,12 @@ QByteArray ReadAvailableOutput(EngineProcess* process) {
 bool SendEngineLine(EngineProcess* process, const QString& text) {
   if (HasForbiddenCharacter(text) || text.size() > ENGINE_LINE_LIMIT) return false;
   if (!IsProcessRunning(process)) return false;
-  return process->WriteAll(text.toUtf8() + '\n');
+  return process->Send(text.toUtf8() + '\n');
+}
+
+QString WithSendFailure(EngineProcess* process, const QString& message) {
+  const QString reason = process != nullptr ? process->SendFailure() : QString();
+  return reason.isEmpty() ? message : message + u' ' + reason;
 }
 
 bool ValidateEngineCommand(const QString& command, QString& rebuilt, bool& needsIntermediate) {
@@ -516,6 +628,12 @@ void EngineListener::run() {
         error = Tr(rsenginerequesttimeout);
         break;
       }
+      // An engine that leaves its input untaken has stopped reading: the
+      // commands queued for it would never have an effect.
+      if (Process != nullptr && Process->InputStalledMs() >= static_cast<uint64_t>(InputStallTimeoutMs.load())) {
+        error = Tr(rsengineinputstalled);
+        break;
+      }
       if (bytes.isEmpty()) {
         std::unique_lock lock(wakeLock_);
         wake_.wait_for(lock, std::chrono::milliseconds(IDLE_SLEEP_MS), [this] { return stopping_.load(); });
@@ -550,7 +668,7 @@ void EngineListener::DispatchEngineLines() {
     if (!Ready && !ReadinessSent && IsFeaturesDoneLine(line)) {
       ReadinessSent = true;
       if (!SendEngineLine(Process, QStringLiteral("ping %1").arg(READINESS_PING)))
-        throw EngineLinkError{Tr(rsenginereadinessfailed)};
+        throw EngineLinkError{WithSendFailure(Process, Tr(rsenginereadinessfailed))};
     }
     if (ReadinessSent && line == QStringLiteral("pong %1").arg(READINESS_PING)) {
       ReadinessSent = false;
@@ -580,7 +698,7 @@ int32_t EngineListener::BeginEngineRequest() {
   PendingRequestId = RequestCounter;
   // Not logged: request pings are the link's own business.
   if (!SendEngineLine(Process, QStringLiteral("ping %1").arg(RequestCounter))) {
-    ReportListenerError(Tr(rsengineconfirmationfailed));
+    ReportListenerError(WithSendFailure(Process, Tr(rsengineconfirmationfailed)));
     return 0;
   }
   return RequestCounter;

@@ -14,10 +14,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <sys/types.h>
+#include <thread>
 
 namespace Tovel {
 
@@ -26,6 +28,11 @@ constexpr int ENGINE_READ_LIMIT = 65536;        // bytes per read
 constexpr int32_t READINESS_PING = 2147483000;
 constexpr int32_t FIRST_REQUEST_ID = 1000001;
 constexpr int32_t LAST_REQUEST_ID = 2000000000;
+// Input for an engine waits in a queue of its own process; an engine that
+// leaves this much untaken, or takes nothing of it for this long, has
+// stopped reading and its link ends.
+constexpr qsizetype ENGINE_INPUT_QUEUE_LIMIT = qsizetype{4} << 20;  // bytes
+constexpr int ENGINE_INPUT_STALL_MS = 10000;
 
 // One engine child process: standard input and output on pipes, error output
 // merged into output, the executable's folder as working directory. The pipe
@@ -34,6 +41,18 @@ constexpr int32_t LAST_REQUEST_ID = 2000000000;
 // first call that sees it end; the lock keeps kill() from reaching a reaped
 // (and perhaps reused) process id when two threads look at the same process.
 // Linux has no exit code for a killed process: Terminate always kills.
+//
+// Writing never waits for the engine. Send puts the bytes at the end of the
+// input queue and returns; the process's writer thread alone writes the
+// queue into the pipe (non-blocking, woken by Send, by the pipe taking more
+// and by the end of the object), so a caller that holds the engine's lines
+// back can never lock itself against an engine that waits to be read. The
+// queue, its failure text and the time of the last progress are under
+// sendLock_.
+//
+// The engine is started with a death signal: should the thread that
+// started it end without stopping it (the client killed, say), the kernel
+// kills the engine, which cannot then outlive the client.
 class EngineProcess {
  public:
   EngineProcess() = default;
@@ -49,8 +68,19 @@ class EngineProcess {
   int BytesAvailable() const;
   // Reads at most maxBytes of what is available; empty when nothing is.
   QByteArray ReadAvailable(int maxBytes);
-  // Writes every byte; false when the pipe is closed or a write fails.
-  bool WriteAll(const QByteArray& bytes);
+  // Queues every byte for the engine's input; never waits. False, with
+  // SendFailure() telling why, when the input is closed (a write failed,
+  // the engine closed its end) or the queue would pass
+  // ENGINE_INPUT_QUEUE_LIMIT; nothing is queued after the first failure, so
+  // the engine never sees a command whose predecessor was lost.
+  bool Send(const QByteArray& bytes);
+  // Why the last Send failed; empty while none has.
+  QString SendFailure();
+  // Bytes queued and not yet taken by the engine.
+  qsizetype QueuedInputBytes();
+  // How long the engine has taken nothing of a non-empty queue (ms); 0 when
+  // the queue is empty.
+  uint64_t InputStalledMs();
   // Kills the process and reaps it, waiting at most waitMs.
   void Terminate(int waitMs);
   // Waits up to waitMs for the process to end by itself.
@@ -60,6 +90,11 @@ class EngineProcess {
  private:
   // Reaps the child if it has ended; with the lock held.
   bool PollExitLocked();
+  void StartWriter();
+  void StopWriter();
+  void RunWriter();
+  // With sendLock_ held: input is closed for good, for this reason.
+  void CloseInputLocked(const QString& reason);
 
   std::mutex lock_;
   pid_t pid_ = -1;
@@ -67,6 +102,18 @@ class EngineProcess {
   int fromChild_ = -1;
   bool exited_ = false;
   int status_ = 0;  // the wait status once exited_
+
+  std::mutex sendLock_;
+  std::condition_variable sendWake_;
+  std::deque<QByteArray> queue_;  // the writer takes from the front, Send adds at the back
+  qsizetype queueHead_ = 0;       // bytes of the front chunk already written
+  qsizetype queuedBytes_ = 0;
+  uint64_t lastProgress_ = 0;     // when the queue last became non-empty or shrank
+  bool inputClosed_ = false;
+  bool stopWriter_ = false;
+  QString sendFailure_;
+  int writerWake_ = -1;           // an eventfd that breaks the writer's wait for the pipe
+  std::thread writer_;
 };
 
 using EngineProcessRef = std::unique_ptr<EngineProcess>;
@@ -75,7 +122,12 @@ bool StartEngineProcess(EngineProcessRef& process, const QString& executable, QS
 void StopEngineProcess(EngineProcessRef& process);
 bool IsProcessRunning(EngineProcess* process);
 QByteArray ReadAvailableOutput(EngineProcess* process);
+// Queues one checked line (never waits); false when the text is refused,
+// the process is not running or its input has failed.
 bool SendEngineLine(EngineProcess* process, const QString& text);
+// The message of a failed write with the process's reason appended when it
+// has one ("Could not send the engine command. The engine closed its input.").
+QString WithSendFailure(EngineProcess* process, const QString& message);
 
 // Checks a command before it is written and rebuilds a "setboard" position as
 // board, side, "-", "-" and the two counters. needsIntermediate is set when
@@ -170,6 +222,7 @@ class EngineListener : public QThread {
   // Time-outs in milliseconds; tests shorten them.
   int ReadinessTimeoutMs = 10000;
   int RequestTimeoutMs = 5000;
+  std::atomic<int> InputStallTimeoutMs{ENGINE_INPUT_STALL_MS};  // may be set while the thread runs
   // The moment the engine was started (ms on the tick clock); the readiness
   // time-out counts from here. 0: from the start of the thread.
   uint64_t StartTick = 0;

@@ -31,6 +31,8 @@ const QString REQUEST_TIMEOUT = "The engine request timed out (5 seconds).";
 const QString LINE_LIMIT = "An engine response line exceeded the length limit.";
 const QString REQUEST_PENDING = "A new engine request was sent before the previous request completed.";
 const QString CONFIRMATION_FAILED = "Could not send the engine request confirmation.";
+const QString INPUT_STALLED = "The engine has not read its input for 10 seconds.";
+const QString INPUT_FULL = "The engine left more than 4 MiB of its input unread.";
 
 // True when no process (not even a zombie) has the id any more.
 bool IsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
@@ -226,6 +228,34 @@ TEST_F(ProcessTest, AnEngineThatIgnoresQuitIsKilledAfterItsGrace) {
   EXPECT_LT(elapsed, 5000);
   EXPECT_EQ(Log(), QStringList({"ping 1", "quit"}));  // no "(exit)": it was killed
   EXPECT_TRUE(IsGone(pid));
+}
+
+// An engine that has stopped reading: what is sent waits in the queue and
+// the sender goes on at once; the queue has its limit, after which nothing
+// more is taken; and stopping the engine does not wait on the full pipe.
+TEST_F(ProcessTest, SendingAndStoppingNeverWaitForAnEngineThatStopsReading) {
+  Start("ping 1 -> @deaf\n@log-exit");
+  ASSERT_TRUE(Ping());
+  const QString line(1000, 'z');
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(SendEngineLine(process.get(), line)) << i;
+  EXPECT_TRUE(WaitUntil([&] { return process->InputStalledMs() >= 200; }, 5000));
+  EXPECT_GT(process->QueuedInputBytes(), 100000);
+  EXPECT_TRUE(process->SendFailure().isEmpty());
+  const QString big(60000, 'q');
+  int accepted = 0;
+  while (SendEngineLine(process.get(), big) && accepted < 1000) ++accepted;
+  EXPECT_GT(accepted, 60);
+  EXPECT_LT(accepted, 70);
+  EXPECT_EQ(process->SendFailure(), INPUT_FULL);
+  EXPECT_FALSE(SendEngineLine(process.get(), "ping 2"));  // nothing after a lost line
+  EXPECT_EQ(WithSendFailure(process.get(), "Could not send."), "Could not send. " + INPUT_FULL);
+  const pid_t pid = process->Pid();
+  QElapsedTimer timer;
+  timer.start();
+  StopEngineProcess(process);
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_TRUE(IsGone(pid));
+  EXPECT_EQ(Log(), QStringList({"ping 1"}));  // no "(exit)": it was killed
 }
 
 TEST_F(ProcessTest, RunsInItsFolderWithErrorOutputOnTheSamePipe) {
@@ -525,6 +555,23 @@ TEST_F(ListenerTest, AnEngineThatDiesEndsTheLinkAfterItsLastLines) {
   ASSERT_TRUE(WaitForError());
   EXPECT_EQ(listener->Errors, QStringList({EXITED}));
   EXPECT_TRUE(listener->Lines.contains("last words"));
+}
+
+TEST_F(ListenerTest, AnEngineThatLeavesItsInputUntakenEndsTheLink) {
+  ASSERT_TRUE(Start(FEATURES_DONE + "ping 5 -> @deaf\n", true,
+                    [](RecordingListener& l) { l.InputStallTimeoutMs = 500; }));
+  ASSERT_TRUE(WaitUntil([&] { return listener->ReadyCount == 1; }, 10000));
+  ASSERT_TRUE(SendEngineLine(process.get(), "ping 5"));
+  ASSERT_TRUE(WaitUntil([&] { return Log().contains("ping 5"); }, 10000));
+  // Deaf, but with nothing left untaken: no fault yet.
+  QThread::msleep(700);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(listener->Errors.isEmpty());
+  const QString line(1000, 'z');
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(SendEngineLine(process.get(), line));
+  ASSERT_TRUE(WaitForError());
+  EXPECT_EQ(listener->Errors, QStringList({INPUT_STALLED}));
+  EXPECT_TRUE(WaitUntil([&] { return !IsProcessRunning(process.get()); }, 5000));
 }
 
 TEST_F(ListenerTest, AnEndlessLineEndsTheLinkAndTheEngine) {

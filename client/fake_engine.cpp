@@ -19,6 +19,7 @@
 //   @log-exit           append the line "(exit)" to the log when the engine
 //                       ends by itself (quit, end of input, @exit), so a test
 //                       can tell such an end from being killed
+//   @log-pid            write "(pid N)" to the log at start, N the process id
 //   @once               the next rule fires only the first time it matches
 //   REGEX -> REPLY      for every received line that fully matches REGEX
 //                       (ECMAScript), perform REPLY
@@ -31,6 +32,9 @@
 //   @exit [STATUS]      end at once with STATUS (default 0)
 //   @flood N            write N bytes of 'x' with no line feed
 //   @raw TEXT           write TEXT with no line feed added
+//   @features N         print one line "feature f1=1 f2=1 ... fN=1"
+//   @deaf               once this line's rules have fired, read nothing more
+//                       and never end by itself (only a signal ends it)
 //
 // In TEXT (of @start, replies and @raw) "\n" separates lines, "\r", "\t",
 // "\\" and "\xHH" stand for their bytes; in replies "$1".."$9" insert the
@@ -57,14 +61,14 @@
 
 namespace {
 
-enum class ReplyKind { TEXT, SLEEP, EXIT, FLOOD, RAW };
+enum class ReplyKind { TEXT, SLEEP, EXIT, FLOOD, RAW, FEATURES, DEAF };
 
 struct Rule {
   std::string pattern;
   std::regex regex;
   ReplyKind kind = ReplyKind::TEXT;
   std::string text;   // TEXT and RAW, escapes still unresolved for TEXT
-  long number = 0;    // SLEEP, EXIT, FLOOD
+  long number = 0;    // SLEEP, EXIT, FLOOD, FEATURES
   bool once = false;
   bool fired = false;
 };
@@ -75,6 +79,8 @@ struct Script {
   bool autoPong = true;
   bool ignoreQuit = false;
   bool logExit = false;
+  bool logPid = false;
+  bool deaf = false;  // a @deaf rule fired
   std::vector<Rule> rules;
 };
 
@@ -162,6 +168,8 @@ Script ReadScript(const std::string& path) {
       script.ignoreQuit = true;
     } else if (line == "@log-exit") {
       script.logExit = true;
+    } else if (line == "@log-pid") {
+      script.logPid = true;
     } else if (line == "@once") {
       nextOnce = true;
     } else {
@@ -185,6 +193,11 @@ Script ReadScript(const std::string& path) {
       } else if (StartsWith(reply, "@flood")) {
         rule.kind = ReplyKind::FLOOD;
         rule.number = ParseNumber(Trim(reply.substr(6)), line);
+      } else if (StartsWith(reply, "@features")) {
+        rule.kind = ReplyKind::FEATURES;
+        rule.number = ParseNumber(Trim(reply.substr(9)), line);
+      } else if (reply == "@deaf") {
+        rule.kind = ReplyKind::DEAF;
       } else if (StartsWith(reply, "@raw ")) {
         rule.kind = ReplyKind::RAW;
         rule.text = reply.substr(5);
@@ -252,6 +265,13 @@ bool Answer(Script& script, const std::string& line) {
       case ReplyKind::RAW: WriteOut(Expand(rule.text, &groups)); break;
       case ReplyKind::SLEEP: SleepMs(rule.number); break;
       case ReplyKind::FLOOD: Flood(rule.number); break;
+      case ReplyKind::FEATURES: {
+        std::string text = "feature";
+        for (long i = 1; i <= rule.number; ++i) text += " f" + std::to_string(i) + "=1";
+        PrintLines(text);
+        break;
+      }
+      case ReplyKind::DEAF: script.deaf = true; break;
       case ReplyKind::EXIT: End(static_cast<int>(rule.number));
     }
   }
@@ -274,6 +294,7 @@ bool Answer(Script& script, const std::string& line) {
     if (logFd < 0) Fail("cannot open log " + logPath + ": " + std::strerror(errno));
   }
   logExitMark = script.logExit;
+  if (script.logPid) LogLine("(pid " + std::to_string(getpid()) + ")");
 
   if (script.startDelayMs > 0) SleepMs(script.startDelayMs);
   for (const std::string& text : script.startLines) PrintLines(Expand(text, nullptr));
@@ -293,6 +314,9 @@ bool Answer(Script& script, const std::string& line) {
       start = lf + 1;
       LogLine(line);
       if (!Answer(script, line)) End(0);
+      // The lines read after this one are never answered: the engine has
+      // stopped taking input, as a hung one does.
+      while (script.deaf) pause();
     }
     pending.erase(0, start);
   }

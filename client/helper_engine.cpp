@@ -407,7 +407,8 @@ bool PelluThreatWorker::SyncWithPing(bool validate) {
 void PelluThreatWorker::SendHelperCommand(const QString& command) {
   if (Terminated()) throw HelperCancelled{};
   if (Now() >= Deadline) Fail(rshelpertimeout);
-  if (!SendEngineLine(Process.get(), command)) Fail(rshelpersendfailed);
+  if (!SendEngineLine(Process.get(), command))
+    throw HelperFailure{WithSendFailure(Process.get(), Tr(rshelpersendfailed))};
 }
 
 bool PelluThreatWorker::TryReadHelperLine(QString& line, bool validate) {

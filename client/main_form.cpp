@@ -84,7 +84,8 @@ NewGameChoices ChoicesOf(const Settings& s) {
 
 }  // namespace
 
-CommandStates ComputeCommandStates(const Game& g, bool engineReady, bool engineThinking, bool requestPending) {
+CommandStates ComputeCommandStates(const Game& g, bool engineReady, bool engineThinking, bool requestPending,
+                                   bool engineSilent) {
   CommandStates s;
   const bool atLast = g.ViewPly == g.PlyCount;
   const bool humanAtView = g.HumanIsCho == (g.ViewPly % 2 == 0);
@@ -97,6 +98,7 @@ CommandStates ComputeCommandStates(const Game& g, bool engineReady, bool engineT
       s.ClockRunning = true;
       if (engineThinking) {
         s.MoveNow = true;
+        s.ResetGame = engineSilent;  // a hung engine must not hold the game
       } else {
         s.Pass = atLast;
         s.PrevMove = g.FirstPly < g.ViewPly;
@@ -685,7 +687,7 @@ void MainForm::UpdateControls() {
   MainGame& game = *game_;
   const bool ready = game.IsEngineReady();
   commands_ = ComputeCommandStates(game.Game_, ready, game.Engine_.Thinking || game.CachedReplyPending,
-                                   game.Engine_.PendingRequestId != 0);
+                                   game.Engine_.PendingRequestId != 0, game.EngineSilent());
   const CommandStates& s = commands_;
   auto both = [](QAction* item, QPushButton* button, bool on) {
     item->setEnabled(on);

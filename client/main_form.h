@@ -48,8 +48,10 @@ struct CommandStates {
   bool operator==(const CommandStates&) const = default;
 };
 // The table of the main window: by the game's state, the engine's readiness
-// and a pending request.
-CommandStates ComputeCommandStates(const Game& game, bool engineReady, bool engineThinking, bool requestPending);
+// and a pending request; an engine that thinks but has gone silent for good
+// leaves Reset Game open.
+CommandStates ComputeCommandStates(const Game& game, bool engineReady, bool engineThinking, bool requestPending,
+                                   bool engineSilent = false);
 
 QString FormatClock(int32_t centiseconds);
 // "72", "73.5": the shortest decimal text.

@@ -12,6 +12,7 @@
 #include "pgn_file.h"
 #include "select_gib_form.h"
 #include "select_setup_form.h"
+#include "settings.h"
 #include "settings_form.h"
 #include "test_support.h"
 
@@ -105,6 +106,9 @@ TEST(MainWindowCommands, TableByGameState) {
     const Game g = MakeGame(c.state, 0, c.view, c.count);
     EXPECT_EQ(ComputeCommandStates(g, c.ready, c.thinking, c.pending), c.expected) << c.name;
   }
+  // An engine silent past its clock leaves Reset Game open while it thinks.
+  EXPECT_EQ(ComputeCommandStates(MakeGame(GAME_PLAYING, 0, 1, 1), true, true, false, true),
+            states({&C::MoveNow, &C::ResetGame, &C::SavePGN, &C::ClockRunning}));
 }
 
 TEST(MainWindowCommands, ClocksAndPoints) {
@@ -498,6 +502,80 @@ TEST_F(MainWindowWithEngine, AWholeGameWithTheMouse) {
   outcomeShot.save(ScreenshotFolder() + "/game_over.png");
   form_->grab().toImage().save(ScreenshotFolder() + "/main_game_end.png");
   EXPECT_TRUE(form_->GameMemoText().contains("[Result \"0-1\"]"));
+}
+
+// A window beside a fake engine that answers the lift of b0 and replies to
+// the human's b0c2 with `reply`; the game has begun.
+class MainWindowInAFakeGame : public ::testing::Test {
+ protected:
+  void Open(const QString& reply) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(TOVEL_BIN_DIR) + "/images", program_.File("images")));
+    Tovel::Test::MakeFakeEngine(program_.Path(),
+                                "protover 2 -> feature setboard=1 usermove=1 myname=\"Fake\" done=1\n"
+                                "lift b0 -> highlight 9/9/9/9/9/9/9/Y1Y6/9/9\n"
+                                "usermove b0c2 -> " + reply + "\n");
+    Settings settings;
+    settings.PlaySound = false;
+    settings.HelperEnabled = false;
+    ASSERT_EQ(SaveSettings(settings, config_.Path()), "");
+    form_ = std::make_unique<MainForm>(program_.Path(), config_.Path());
+    form_->Confirm = [](const QString&) { return true; };
+    form_->show();
+    form_->StartEngine();
+    form_->ApplyTexts();
+    ASSERT_TRUE(
+        WaitUntil([&] { return form_->Core().IsEngineReady() && form_->LogText().contains("< pong 1"); }, 10000));
+    form_->Action("miBeginGame")->trigger();
+  }
+  void PlayB0C2() {
+    const int cell = form_->BoardArea()->Geometry().Cell;
+    auto click = [&](int row, int column) {
+      QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {},
+                        QPoint(9 + (column - 1) * cell + cell / 2, 9 + row * cell + cell / 2));
+    };
+    click(9, 2);
+    ASSERT_TRUE(WaitUntil([&] { return form_->Core().Lift().LiftTargets.contains("c2"); }, 5000));
+    click(7, 3);
+  }
+
+  TempDir program_, config_;
+  std::unique_ptr<MainForm> form_;
+};
+
+// The engine plays a move the board does not allow: the link ends, and the
+// reason stands beside "Engine not connected".
+TEST_F(MainWindowInAFakeGame, ALostLinkShowsItsReasonBesideEngineNotConnected) {
+  Open("move e1e1");
+  PlayB0C2();
+  ASSERT_TRUE(WaitUntil([&] { return !form_->Core().Engine_.Connected; }, 5000));
+  QCoreApplication::processEvents();
+  form_->grab().toImage().save(ScreenshotFolder() + "/main_link_lost.png");
+  EXPECT_EQ(form_->StatusPanelText(0), "Engine not connected");
+  EXPECT_EQ(form_->StatusPanelText(1), "The engine played an impossible move: e1e1");
+  EXPECT_EQ(form_->Core().Game_.PlyCount, 1);
+  EXPECT_FALSE(form_->Commands().Begin);
+}
+
+// The engine never answers the move: once it is silent past its clock the
+// status bar says so and Reset Game opens.
+TEST_F(MainWindowInAFakeGame, AHungEngineIsToldAndResetGameOpens) {
+  Open("@sleep 0");
+  form_->Core().SilenceGraceMs = 0;
+  form_->Core().Game_.HanClock = 100;
+  PlayB0C2();
+  ASSERT_TRUE(form_->Core().Engine_.Thinking);
+  EXPECT_FALSE(form_->findChild<QPushButton*>("bnResetGame")->isEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return form_->Core().EngineSilent(); }, 5000));
+  QCoreApplication::processEvents();
+  form_->grab().toImage().save(ScreenshotFolder() + "/main_engine_silent.png");
+  EXPECT_EQ(form_->StatusPanelText(0), "Engine not answering");
+  EXPECT_TRUE(form_->StatusPanelText(1).startsWith("The engine has sent nothing for "));
+  QPushButton* reset = form_->findChild<QPushButton*>("bnResetGame");
+  ASSERT_TRUE(reset->isEnabled());
+  reset->click();
+  EXPECT_FALSE(form_->Core().Engine_.Thinking);
+  EXPECT_EQ(form_->Core().Game_.State, GAME_IDLE);
+  EXPECT_TRUE(form_->Commands().Begin);
 }
 
 }  // namespace

@@ -17,6 +17,21 @@ constexpr const char* BASIS_TAG_LINE = "[TovelEvaluationBasis \"after-move\"]";
 
 QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
+// The engine's move as the record keeps it, or empty when the board does not
+// allow it: the record reader's test (the side to move moves its own piece to
+// another square not held by its own pieces), so that a saved game always
+// reads back. The engine may write a pass as its general's square twice; the
+// record writes it "@@@@".
+QString RecordableEngineMove(const Board& board, bool choToMove, const QString& move) {
+  if (move == QLatin1String(PASS_MOVE)) return move;
+  if (move.size() == 4 && move.left(2) == move.mid(2)) {
+    int32_t row, column;
+    if (!SquareOf(move, row, column)) return {};
+    return board[row][column] == (choToMove ? CHO_KING : HAN_KING) ? QString(PASS_MOVE) : QString();
+  }
+  return IsRecordMoveValid(board, choToMove ? 1 : 0, move) ? move : QString();
+}
+
 int OutcomeOf(const QString& result) {
   if (result == "1-0") return OUTCOME_CHO_WON;
   if (result == "0-1") return OUTCOME_HAN_WON;
@@ -117,13 +132,19 @@ bool MainGame::SendEngineCommand(const QString& command) {
   if (needsIntermediate) {
     LogLine(QString("> ") + INTERMEDIATE_SETBOARD);
     if (!SendEngineLine(Engine_.Process.get(), INTERMEDIATE_SETBOARD)) {
-      if (Engine_.Listener) Engine_.Listener->ReportListenerError(Tr("umain", "Could not set the intermediate engine position."));
+      if (Engine_.Listener)
+        Engine_.Listener->ReportListenerError(
+            WithSendFailure(Engine_.Process.get(), Tr("umain", "Could not set the intermediate engine position.")));
       return false;
     }
   }
   LogLine("> " + rebuilt);
+  lastExchangeTick_ = EngineListener::Now();
+  clockGivenCs_ = EngineClock();
   if (!SendEngineLine(Engine_.Process.get(), rebuilt)) {
-    if (Engine_.Listener) Engine_.Listener->ReportListenerError(Tr("umain", "Could not send the engine command."));
+    if (Engine_.Listener)
+      Engine_.Listener->ReportListenerError(
+          WithSendFailure(Engine_.Process.get(), Tr("umain", "Could not send the engine command.")));
     return false;
   }
   return true;
@@ -216,6 +237,12 @@ void MainGame::HandleEngineLine(const QString& line) {
   }
   LogLine("< " + line);
   view_->SetStatus(1, StatusText::Plain("< " + line));
+  lastExchangeTick_ = EngineListener::Now();
+  if (engineSilent_) {
+    engineSilent_ = false;
+    view_->RefreshLabels();
+    view_->RefreshControls();
+  }
 
   if (line.startsWith("pong -")) {
     const int32_t n = ParseLiftPong(line);
@@ -241,7 +268,15 @@ void MainGame::HandleEngineLine(const QString& line) {
       LogLine("! " + Tr("umain", "Move ignored: the engine was not asked to move."));
       return;
     }
-    ApplyEngineMove(move);
+    const QString played = RecordableEngineMove(Game_.Boards[Game_.ViewPly], IsChoToMove(Game_.ViewPly), move);
+    if (played.isEmpty()) {
+      // The board and the engine no longer agree: nothing it says can be
+      // played on from here.
+      if (Engine_.Listener)
+        Engine_.Listener->ReportListenerError(Tr("umain", "The engine played an impossible move: %1").arg(move));
+      return;
+    }
+    ApplyEngineMove(played);
   } else if (ParseHighlightLine(line, marks)) {
     ParseHighlight(marks);
   } else if (ParseResultLine(line, result, reason)) {
@@ -312,8 +347,10 @@ void MainGame::OnLinkError(const QString& message) {
   Engine_.PassPending = false;
   Engine_.PendingRequestId = 0;
   CachedReplyPending = false;
+  engineSilent_ = false;
   view_->StopTimers();
   view_->SetStatus(0, StatusText::Resource("umain", "Engine not connected"));
+  view_->SetStatus(1, StatusText::Plain(message));
   LogLine("! " + message);
   view_->RefreshControls();
   if (Engine_.Listener) Engine_.Listener->requestInterruption();
@@ -777,6 +814,7 @@ void MainGame::ResetGameState(bool choAtBottom) {
   Engine_.PendingRequestId = 0;
   Engine_.LastThink.Depth = 0;
   Engine_.Thinking = Engine_.PassPending = Engine_.ForceMode = false;
+  engineSilent_ = false;
   CachedReplyPending = false;
   Game_.HumanIsCho = true;
   if (choAtBottom) Game_.ChoAtBottom = true;
@@ -899,6 +937,28 @@ void MainGame::ClockTick() {
     Game_.HanClock += 30000;
   }
   view_->RefreshLabels();
+  CheckEngineSilence();
+}
+
+void MainGame::CheckEngineSilence() {
+  const uint64_t silentMs = EngineListener::Now() - lastExchangeTick_;
+  const uint64_t allowedMs =
+      static_cast<uint64_t>(std::max(clockGivenCs_, 0)) * 10 + static_cast<uint64_t>(SilenceGraceMs);
+  const bool silent = Game_.State == GAME_PLAYING && Engine_.Thinking && IsEngineReady() && silentMs > allowedMs;
+  if (!silent) {
+    engineSilent_ = false;
+    return;
+  }
+  const QString seconds = QString::number(silentMs / 1000);
+  const StatusText detail = StatusText::Resource(
+      "umain", "The engine has sent nothing for %1 seconds. Reset Game or New Game starts again.").With({seconds});
+  if (!engineSilent_) {
+    engineSilent_ = true;
+    LogLine("! " + detail.Text());
+    view_->RefreshControls();
+  }
+  view_->SetStatus(0, StatusText::Resource("umain", "Engine not answering"));
+  view_->SetStatus(1, detail);
 }
 
 }  // namespace Tovel

@@ -22,6 +22,10 @@
 
 namespace Tovel {
 
+// An engine may think in silence for its whole clock; this much longer
+// without a word from it, it is taken for hung.
+constexpr int ENGINE_SILENCE_GRACE_MS = 30000;
+
 // The choices a new game is made from (the settings, or a dialog's choice).
 struct NewGameChoices {
   QString PlayerName = "Player";
@@ -105,6 +109,12 @@ class MainGame : public QObject, public BoardHost {
   void BackHere();            // Back Here
   void StartAnalysis();       // Analysis Mode
   void ClockTick();           // the one-second game clock
+  // An engine that thinks and has sent nothing for its whole clock and the
+  // grace beyond has hung: the status bar says so and Reset Game and New
+  // Game are open. Run by every clock tick.
+  void CheckEngineSilence();
+  bool EngineSilent() const { return engineSilent_; }
+  int SilenceGraceMs = ENGINE_SILENCE_GRACE_MS;
   // The enabled state of the commands follows the game; this part cancels a
   // lift that no longer belongs to the present ply.
   void CheckLiftStillValid();
@@ -162,6 +172,12 @@ class MainGame : public QObject, public BoardHost {
   bool startHumanIsCho_ = true;
   // Where the evaluation of the engine's move being applied comes from.
   int32_t engineMoveOrigin_ = EVAL_ORIGIN_ENGINE_REPLY;
+  // The last line from or command to the engine (tick ms), the engine's
+  // clock (centiseconds) when it was last sent a command, and whether it has
+  // been silent past that clock.
+  uint64_t lastExchangeTick_ = 0;
+  int32_t clockGivenCs_ = 0;
+  bool engineSilent_ = false;
 };
 
 QString RemoveBasisTagLines(const QString& text);

@@ -2,12 +2,17 @@
 // dialogue and the game flow, checked against what the engine received.
 #include "main_game.h"
 
+#include "main_form.h"
 #include "pgn_file.h"
 #include "recording_view.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
 #include <map>
 
 namespace Tovel {
@@ -45,15 +50,15 @@ const char* kFeatures =
 
 class GameWithFakeEngine : public ::testing::Test {
  protected:
-  void Start(const QString& script, int variantIndex = 0) {
-    exe_ = MakeFakeEngine(dir_.Path(), QString(kFeatures) + script);
+  void Start(const QString& script, int variantIndex = 0, bool standardFeatures = true) {
+    exe_ = MakeFakeEngine(dir_.Path(), (standardFeatures ? QString(kFeatures) : QString()) + script);
     game_.Choices.VariantIndex = variantIndex;
     game_.Choices.Depth = 8;
     // As the main window does when it is made.
     game_.ResetGameState(true);
     game_.SetPositionFromFen(STANDARD_START_FEN);
     ASSERT_TRUE(game_.StartMainEngine(exe_)) << view_.Status[1].toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return Received().contains("ping 1"); }, 5000)) << Received().join("|").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Received().contains("ping 1"); }, 20000)) << view_.Log.join("|").toStdString();
   }
   QStringList Received() const { return ReadLines(dir_.File("corvantis.log")); }
   // Lines received after the first one equal to `from`.
@@ -340,27 +345,39 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-// An engine pass scored 0 after the human's move: a bikjang or repetition
-// draw where the rule set has one, play on under "janggicasual".
-TEST_F(GameWithFakeEngine, ZeroScoredEnginePassDrawsOnlyWhereTheRuleHasBikjangOrRepetition) {
-  for (int variant : {0, 1, 2, 3}) {
-    TempDir dir;
-    RecordingView view;
-    auto game = std::make_unique<MainGame>(&view);
-    const QString exe = MakeFakeEngine(dir.Path(), QString(kFeatures) + kLiftScript +
-                                                       "usermove b0c2 -> 12 0 30 100 5 1000 0\\t@@@@\\nmove @@@@\n");
+// A game of its own against a fake engine with the standard features, up to
+// the human's first move b0c2, for the tables that need a fresh game a case.
+struct FirstMoveGame {
+  explicit FirstMoveGame(const QString& script, int variant = 0) {
+    const QString exe = MakeFakeEngine(dir.Path(), QString(kFeatures) + kLiftScript + script);
     game->Choices.VariantIndex = variant;
     game->ResetGameState(true);
     game->SetPositionFromFen(STANDARD_START_FEN);
-    ASSERT_TRUE(game->StartMainEngine(exe));
-    ASSERT_TRUE(WaitUntil([&] { return game->IsEngineReady() && ReadLines(dir.File("corvantis.log")).contains("ping 1"); }, 5000));
+    started = game->StartMainEngine(exe) &&
+              WaitUntil([&] { return game->IsEngineReady() && ReadLines(dir.File("corvantis.log")).contains("ping 1"); },
+                        5000);
+    if (!started) return;
     game->BeginGame();
     int32_t r, c;
     SquareOf("b0", r, c);
     game->LiftPiece(r, c);
-    ASSERT_TRUE(WaitUntil([&] { return game->Lift().LiftTargets.contains("c2"); }, 5000));
+    started = WaitUntil([&] { return game->Lift().LiftTargets.contains("c2"); }, 5000);
     SquareOf("c2", r, c);
     game->MakeHumanMove(r, c);
+  }
+  TempDir dir;
+  RecordingView view;
+  std::unique_ptr<MainGame> game = std::make_unique<MainGame>(&view);
+  bool started = false;
+};
+
+// An engine pass scored 0 after the human's move: a bikjang or repetition
+// draw where the rule set has one, play on under "janggicasual".
+TEST_F(GameWithFakeEngine, ZeroScoredEnginePassDrawsOnlyWhereTheRuleHasBikjangOrRepetition) {
+  for (int variant : {0, 1, 2, 3}) {
+    FirstMoveGame one("usermove b0c2 -> 12 0 30 100 5 1000 0\\t@@@@\\nmove @@@@\n", variant);
+    ASSERT_TRUE(one.started);
+    MainGame* game = one.game.get();
     ASSERT_TRUE(WaitUntil([&] { return game->Game_.PlyCount >= 2; }, 5000));
     EXPECT_EQ(game->Game_.Moves[2], "@@@@");
     const bool drawn = game->Game_.State == GAME_FINISHED;
@@ -400,6 +417,141 @@ TEST_F(GameWithFakeEngine, MissingEngineSaysWhy) {
   EXPECT_FALSE(game_.StartMainEngine(dir_.File("corvantis")));
   EXPECT_EQ(view_.Status[0], "Engine not connected");
   EXPECT_TRUE(view_.Status[1].contains("not found")) << view_.Status[1].toStdString();
+}
+
+// Three feature lines of 6,000 names before the engine reads again: the
+// client answers with 18,000 "accepted" lines (about 250 KB, far more than a
+// pipe holds) while the engine still waits to be read.
+TEST_F(GameWithFakeEngine, HugeFeatureLinesAreAllAnsweredAndTheLinkBecomesReady) {
+  Start("protover 2 -> @features 6000\nprotover 2 -> @features 6000\nprotover 2 -> @features 6000\n"
+        "protover 2 -> feature done=1\n",
+        0, false);
+  EXPECT_TRUE(game_.IsEngineReady());
+  const QStringList got = Received();
+  const qsizetype readiness = got.indexOf("ping 2147483000");
+  ASSERT_GT(readiness, 0);
+  EXPECT_EQ(got.mid(2, readiness - 2).filter(QRegularExpression("^accepted f\\d+$")).size(), 18000);
+  EXPECT_EQ(got.count("accepted f6000"), 3);
+  EXPECT_EQ(got[readiness - 1], "accepted done");
+}
+
+// About 9,000 clicks on a piece with an engine that has stopped reading:
+// every command waits in the queue and none of them holds up the caller;
+// once the engine has taken nothing for the stall time the link ends with
+// the reason in the status bar.
+class GameWithADeafEngine : public GameWithFakeEngine {
+ protected:
+  // The engine stops reading at the first lift; then about 9,000 more
+  // clicks on b0, each a lift ping and a lift (some 170 KB).
+  void ClickOnAPieceUntilTheEngineIsFull() {
+    Start(kLiftScript + QString("lift b0 -> @deaf\n"));
+    game_.BeginGame();
+    int32_t r, c;
+    SquareOf("b0", r, c);
+    for (int i = 0; i < 9000 && game_.Engine_.Connected; ++i) game_.LiftPiece(r, c);
+    ASSERT_TRUE(game_.Engine_.Connected);
+    EXPECT_GT(game_.Engine_.Process->QueuedInputBytes(), 0);
+  }
+};
+
+TEST_F(GameWithADeafEngine, TheLinkEndsWithTheReason) {
+  ClickOnAPieceUntilTheEngineIsFull();
+  game_.Engine_.Listener->InputStallTimeoutMs = 500;
+  ASSERT_TRUE(WaitUntil([&] { return !game_.Engine_.Connected; }, 10000));
+  EXPECT_EQ(view_.Status[0], "Engine not connected");
+  EXPECT_EQ(view_.Status[1], "The engine has not read its input for 10 seconds.");
+  EXPECT_TRUE(view_.Log.contains("! The engine has not read its input for 10 seconds."));
+  EXPECT_TRUE(WaitUntil([&] { return !IsProcessRunning(game_.Engine_.Process.get()); }, 5000));
+}
+
+// Closing at once: "quit" waits behind the queue, and the engine is killed
+// after its grace as one that ignores "quit".
+TEST_F(GameWithADeafEngine, StoppingTheEngineDoesNotHang) {
+  ClickOnAPieceUntilTheEngineIsFull();
+  const pid_t pid = game_.Engine_.Process->Pid();
+  QElapsedTimer timer;
+  timer.start();
+  game_.StopMainEngine();
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(game_.Engine_.Process, nullptr);
+  EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+// Only moves the board allows enter the record; the engine's pass written as
+// its general's square twice is recorded as a pass.
+TEST_F(GameWithFakeEngine, EngineMovesTheBoardDoesNotAllowEndTheLinkAndStayOutOfTheRecord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"h9g7", "h9g7"},
+      {"e8e8", "@@@@"},  // Han's general stays: a pass
+      {"e1e1", ""},      // Cho's general "to itself" would vanish from the board
+      {"e5e5", ""},      // an empty square to itself
+      {"c3c4", ""},      // Han moving a Cho soldier
+      {"a9a6", ""},      // onto a Han soldier
+      {"e5e4", ""},      // from an empty square
+  };
+  for (const auto& [reply, recorded] : cases) {
+    FirstMoveGame one(QString("usermove b0c2 -> move %1\n").arg(reply));
+    ASSERT_TRUE(one.started) << reply;
+    MainGame& game = *one.game;
+    const Board before = game.Game_.Boards[1];
+    ASSERT_TRUE(WaitUntil([&] { return game.Game_.PlyCount == 2 || !game.Engine_.Connected; }, 5000)) << reply;
+    const QString refusal = QString("The engine played an impossible move: %1").arg(reply);
+    if (*recorded) {
+      EXPECT_TRUE(game.Engine_.Connected) << reply;
+      EXPECT_EQ(game.Game_.Moves[2], recorded);
+      if (QString(recorded) == PASS_MOVE) {
+        EXPECT_EQ(game.Game_.Boards[2], before);
+      }
+    } else {
+      EXPECT_EQ(game.Game_.PlyCount, 1) << reply;
+      EXPECT_EQ(game.Game_.Boards[1], before) << reply;
+      EXPECT_EQ(one.view.Status[0], "Engine not connected") << reply;
+      EXPECT_EQ(one.view.Status[1], refusal);
+      EXPECT_TRUE(one.view.Log.contains("! " + refusal)) << reply;
+    }
+    // What would be saved reads back.
+    PGN replay;
+    EXPECT_TRUE(ReadPgnText(PgnFileText(game, "host", QDate(2026, 1, 1)), replay).Ok) << reply;
+  }
+}
+
+// An engine that thinks and sends nothing for its whole clock and the grace
+// beyond: the status bar says so, Reset Game opens and a reset works; a word
+// from the engine takes the warning back.
+TEST_F(GameWithFakeEngine, AHungEngineIsReportedAndTheGameCanBeReset) {
+  Start(QString(kLiftScript) + "usermove b0c2 -> @sleep 0\nping 9 -> 3 10 5 100 3 1000 0\\th9g7\n");
+  game_.SilenceGraceMs = 500;
+  game_.BeginGame();
+  game_.Game_.HanClock = 150;  // a second and a half on the engine's clock
+  PlayHumanMove("b0", "c2");
+  ASSERT_TRUE(WaitReceived("usermove b0c2"));
+  EXPECT_EQ(ReceivedAfter("usermove b0c2").value(0), "go");
+  game_.CheckEngineSilence();
+  EXPECT_FALSE(game_.EngineSilent());  // not yet past its clock
+  ASSERT_TRUE(WaitUntil([&] {
+    game_.CheckEngineSilence();
+    return game_.EngineSilent();
+  }, 10000));
+  EXPECT_EQ(view_.Status[0], "Engine not answering");
+  EXPECT_TRUE(view_.Status[1].startsWith("The engine has sent nothing for ")) << view_.Status[1].toStdString();
+  EXPECT_TRUE(ComputeCommandStates(game_.Game_, game_.IsEngineReady(), game_.Engine_.Thinking, false,
+                                   game_.EngineSilent()).ResetGame);
+  // A line from the engine: it lives after all.
+  ASSERT_TRUE(game_.SendEngineCommand("ping 9"));
+  ASSERT_TRUE(WaitUntil([&] { return !game_.EngineSilent(); }, 5000));
+  // Silent again, and the game is reset and started anew.
+  ASSERT_TRUE(WaitUntil([&] {
+    game_.CheckEngineSilence();
+    return game_.EngineSilent();
+  }, 10000));
+  game_.ResetGameState(false);
+  game_.SetPositionFromFen(game_.Game_.StartFen);
+  game_.SendNewGameSequence();
+  EXPECT_FALSE(game_.EngineSilent());
+  EXPECT_FALSE(game_.Engine_.Thinking);
+  ASSERT_TRUE(WaitReceived("ping 2"));
+  game_.BeginGame();
+  EXPECT_TRUE(game_.IsHumanTurn());
 }
 
 TEST(GameRecord, RecordTextAndTheFullRecordGuard) {

@@ -704,6 +704,18 @@ janggi = 점수제, 빅장 있음</translation>
         <source>%1 was not found.</source>
         <translation>%1을(를) 찾지 못했습니다.</translation>
     </message>
+    <message>
+        <source>The engine has not read its input for 10 seconds.</source>
+        <translation>엔진이 10초 동안 입력을 읽지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The engine left more than 4 MiB of its input unread.</source>
+        <translation>엔진이 4 MiB가 넘는 입력을 읽지 않고 두었습니다.</translation>
+    </message>
+    <message>
+        <source>The engine closed its input.</source>
+        <translation>엔진이 입력을 닫았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>uevalgraph</name>
@@ -1463,6 +1475,18 @@ janggi = 점수제, 빅장 있음</translation>
         <location line="+63"/>
         <source>illegal move #%1 %2</source>
         <translation>규칙에 어긋난 수 #%1 %2</translation>
+    </message>
+    <message>
+        <source>The engine played an impossible move: %1</source>
+        <translation>엔진이 둘 수 없는 수를 두었습니다: %1</translation>
+    </message>
+    <message>
+        <source>The engine has sent nothing for %1 seconds. Reset Game or New Game starts again.</source>
+        <translation>엔진이 %1초 동안 아무것도 보내지 않았습니다. 대국 초기화나 새 대국으로 다시 시작하세요.</translation>
+    </message>
+    <message>
+        <source>Engine not answering</source>
+        <translation>엔진 응답 없음</translation>
     </message>
 </context>
 <context>
