@@ -10,6 +10,7 @@
 #include "frontend/bench.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
+#include "frontend/search_stop.h"
 #include "frontend/uci_commands.h"
 #include "frontend/xboard_session.h"
 #include "position/notation.h"
@@ -98,6 +99,7 @@ void run_bench(const std::string& arguments) {
   const std::optional<BenchScript> built = build_bench_script(game.position, args);
   if (!built) return;  // the FEN source could not be read; reported already
   const BenchScript& script = *built;
+  stop_search_for("\"bench\"");
 
   int total = 0;
   for (const std::string& line : script)
@@ -170,6 +172,7 @@ bool execute_command(const std::string& line) {
     handle_position(game.position, words, game.states);
     game.banMoves.clear();
   } else if (word == "ucinewgame" || word == "usinewgame" || word == "uccinewgame") {
+    stop_search_for("\"" + word + "\"");
     reset_search_state(tablebase_path_option());
   } else if (word == "isready") {
     write_line("readyok");

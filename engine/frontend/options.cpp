@@ -14,6 +14,7 @@
 #include "eval/psqt.h"
 #include "frontend/dialect.h"
 #include "frontend/refusal.h"
+#include "frontend/search_stop.h"
 #include "frontend/standard_output_sink.h"
 #include "position/notation.h"
 #include "position/position.h"
@@ -78,27 +79,30 @@ std::string default_eval_file() {
   return Eval::NNUE::embedded_network_size() != 0 ? Eval::NNUE::DEFAULT_NETWORK_NAME : "<empty>";
 }
 
-// A search reads the tables a variant or network change rebuilds: end it and
-// wait for it first.
-void stop_search_and_wait() {
-  thread_pool.stop_search();
-  thread_pool.wait_for_search_finished();
-}
-
 // ---------------------------------------------------------------- change handlers
 
 void on_debug_log_file_changed(const EngineOption& o) { DebugLog::start(o.as_text()); }
 
+// A search reads what these handlers rebuild, and the pool and the table
+// change only while no search runs: each ends the running search first.
+
 void on_threads_changed_option(const EngineOption& o) {
+  stop_search_for("the change of Threads");
   // A count the machine cannot hold leaves the old pool, and the option
   // names the threads there are.
   if (!on_threads_changed(int(o.as_number()), std::size_t(option_table["Hash"].as_number())))
     option_table["Threads"].restore_value(std::to_string(thread_pool.size()));
 }
 
-void on_hash_changed_option(const EngineOption& o) { on_hash_changed(std::size_t(o.as_number())); }
+void on_hash_changed_option(const EngineOption& o) {
+  stop_search_for("the change of Hash");
+  on_hash_changed(std::size_t(o.as_number()));
+}
 
-void on_clear_hash_option(const EngineOption&) { on_clear_hash_pressed(tablebase_path_option()); }
+void on_clear_hash_option(const EngineOption&) {
+  stop_search_for("Clear Hash");
+  on_clear_hash_pressed(tablebase_path_option());
+}
 
 void on_syzygy_path_changed(const EngineOption& o) { reset_tablebases(o.as_text()); }
 
@@ -145,8 +149,8 @@ void report_network_choice(const Eval::NNUE::NetworkChoice& c, const EngineOptio
 }
 
 void on_network_option_changed(const EngineOption& o) {
-  stop_search_and_wait();
   const bool evalFile = option_table.find("EvalFile") == &o;
+  stop_search_for(evalFile ? "the change of EvalFile" : "the change of Use NNUE");
   report_network_choice(Eval::NNUE::init(network_settings()), evalFile ? &o : nullptr);
 }
 
@@ -517,7 +521,7 @@ std::string list_options(const OptionTable& table) {
 // ---------------------------------------------------------------- variant changes
 
 void apply_variant_option(const EngineOption& option) {
-  stop_search_and_wait();
+  stop_search_for("the change of UCI_Variant");
   set_chess_selected(option.matches("chess"));
   report_network_choice(Eval::NNUE::init(network_settings()), nullptr);
   const Variant* v = variant_catalogue.find(option.as_text());

@@ -12,6 +12,7 @@
 #include "frontend/dialect.h"
 #include "frontend/options.h"
 #include "frontend/refusal.h"
+#include "frontend/search_stop.h"
 #include "frontend/standard_output_sink.h"
 #include "position/notation.h"
 #include "position/position.h"
@@ -182,6 +183,8 @@ bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>&
 }
 
 bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, const std::vector<Move>& bans) {
+  // Before the limits are read: their clock starts when this search can.
+  stop_search_for("\"go\"");
   SearchLimits limits;
   bool ponder = false;
   const bool finite = parse_go(pos, words, bans, limits, ponder);
@@ -253,7 +256,9 @@ void handle_eval(const Position& pos) {
   const std::string fen = pos.write_fen();
   auto copy = std::make_unique<Position>();
   PlyStateQueue states(1);
-  copy->read_fen(pos.variant, fen, chess960_option(), &states.back(), main_thread(), fen_rules());
+  // No owning thread: the report must not touch the caches or the contempt
+  // of a running search.
+  copy->read_fen(pos.variant, fen, chess960_option(), &states.back(), nullptr, fen_rules());
   Eval::NNUE::verify_network(standard_output_sink());
   const std::string report = trace_evaluation(*copy);
   OutputGuard out;

@@ -1,8 +1,9 @@
 // The commands the UCI, USI, UCCI and UCI-cyclone dialects share.
 //
 // Each handler takes the rest of the command line as a word stream. None of
-// them waits for a search: "go" hands the search to the thread pool and
-// returns; the pool then owns the state list.
+// them waits for a search to end by itself: "go" stops a running one, hands
+// the new search to the thread pool and returns; the pool then owns the
+// state list.
 #pragma once
 
 #include <istream>
@@ -30,7 +31,8 @@ void handle_position(Position& pos, std::istream& words, PlyStateQueuePtr& state
 bool parse_go(const Position& pos, std::istream& words, const std::vector<Move>& bans, SearchLimits& limits,
               bool& ponder);
 
-// "go": parses and launches the search. Returns what parse_go returns.
+// "go": stops a running search, then parses and launches the new one.
+// Returns what parse_go returns.
 bool handle_go(Position& pos, std::istream& words, PlyStateQueuePtr& states, const std::vector<Move>& bans);
 
 // "setoption": assigns one option or writes "No such option: <name>"; a

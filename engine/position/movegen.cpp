@@ -406,12 +406,14 @@ ScoredMove* alloc_move_buffer(std::size_t count) {
   // Not cleared: generators write the move half, the orderer the score.
   const bool fits = count <= SIZE_MAX / sizeof(ScoredMove);
   auto* buffer = fits ? static_cast<ScoredMove*>(std::malloc((count ? count : 1) * sizeof(ScoredMove))) : nullptr;
-  if (!buffer) {
-    std::printf("Error: Failed to allocate memory in heap.");
-    std::fflush(stdout);
-    std::exit(1);
-  }
+  if (!buffer) exit_on_heap_failure();
   return buffer;
+}
+
+void exit_on_heap_failure() {
+  std::printf("Error: Failed to allocate memory in heap.");
+  std::fflush(stdout);
+  std::exit(1);
 }
 
 void free_move_buffer(ScoredMove* buffer) { std::free(buffer); }

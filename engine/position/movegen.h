@@ -87,4 +87,8 @@ class HeapMoveList {
 ScoredMove* alloc_move_buffer(std::size_t count);
 void free_move_buffer(ScoredMove* buffer);
 
+// The heap-failure report of move buffers: prints "Error: Failed to allocate
+// memory in heap." on standard output and ends the process with status 1.
+[[noreturn]] void exit_on_heap_failure();
+
 }  // namespace Corvantis

@@ -83,12 +83,15 @@ TEST_F(ConfigCheck, BadLetterRemovesThePieceAndTheStartPositionFails) {
 }
 
 // The mended castling rank: reported as the checker always did, and now also
-// rejected, as loading rejects it.
+// rejected, as loading rejects it, where castling is on.
 TEST_F(ConfigCheck, CastlingRankAboveTheBoardIsReportedAndRejected) {
   EXPECT_EQ(check_chess("castlingRank = 9\nstartFen = rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1\n"),
             "Parsing variant: t\n"
             "Inconsistent settings: castlingRank > maxRank.\n"
             "Variant 't' rejected: Inconsistent settings: castlingRank > maxRank.\n");
+  // Without castling the rank is never used: nothing to report or reject.
+  auto fresh = builtin_catalogue();
+  EXPECT_EQ(check_text(*fresh, "[t:chess]\ncastling = false\ncastlingRank = 9\n"), "Parsing variant: t\n");
 }
 
 TEST_F(ConfigCheck, SeveralBrokenSectionsInOnePassLeaveTheCatalogueAlone) {

@@ -507,8 +507,11 @@ std::string range_text(const std::string& key, long long value, int low, int hig
 }
 
 void record_range_errors(ConfigStore& s, const Variant& v) {
-  // A board off the grid is dropped as such; its castling rank is moot.
-  if (board_fits_grid(v) && v.castlingRank > v.maxRank) s.errors.emplace_back("Inconsistent settings: castlingRank > maxRank.");
+  // Castling moves the king to its castling rank, which must be on the
+  // board; without castling the rank is never used. A board off the grid is
+  // dropped as such, and its castling rank is moot.
+  if (v.castling && board_fits_grid(v) && v.castlingRank > v.maxRank)
+    s.errors.emplace_back("Inconsistent settings: castlingRank > maxRank.");
   for (const IntBound& b : INT_BOUNDS) {
     const int value = v.*b.field;
     if (value < b.low || value > b.high) s.errors.push_back(range_text(b.key, value, b.low, b.high));

@@ -178,6 +178,8 @@ TEST_F(ConfigKeys, OutOfRangeValuesNeverReachTheEngine) {
       {"wideletter:chess", "maxFile = m\n", "", true},
       {"castle:chess", "castlingRank = 9\n",
        "Variant 'castle' rejected: Inconsistent settings: castlingRank > maxRank.\n", true},
+      // Without castling the castling rank is never used.
+      {"norights:chess", "castling = false\ncastlingRank = 9\n", "", false},
       {"moverule:chess", "nMoveRule = 2000000000\n",
        "Variant 'moverule' rejected: Value 2000000000 of nMoveRule is out of range 0..1000000.\n", true},
       {"negative:chess", "nMoveRule = -1\nnFoldRule = -3\n",

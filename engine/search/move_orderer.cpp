@@ -1,5 +1,7 @@
 #include "search/move_orderer.h"
 
+#include <new>
+
 #include "position/movegen.h"
 #include "position/piece_values.h"
 #include "position/position.h"
@@ -16,9 +18,20 @@ constexpr bool written_by_both(Move m) {
 
 }  // namespace
 
+MoveBufferPool::~MoveBufferPool() {
+  for (ScoredMove* buffer : owned) free_move_buffer(buffer);
+}
+
 ScoredMove* MoveBufferPool::take_buffer() {
-  if (inUse == owned.size()) owned.emplace_back(new ScoredMove[MAX_LIST_MOVES]);
-  return owned[inUse++].get();
+  if (inUse == owned.size()) {
+    ScoredMove* const buffer = alloc_move_buffer(MAX_LIST_MOVES);
+    try {
+      owned.push_back(buffer);
+    } catch (const std::bad_alloc&) {
+      exit_on_heap_failure();
+    }
+  }
+  return owned[inUse++];
 }
 
 MoveBufferPool& move_buffer_pool() {

@@ -27,16 +27,23 @@ namespace Corvantis {
 
 class Position;
 
-// Per-thread buffers of MAX_LIST_MOVES moves, reused in nesting order.
+// Per-thread buffers of MAX_LIST_MOVES moves, reused in nesting order. A
+// buffer that cannot be had ends the process with the heap-failure report
+// of the move generator.
 class MoveBufferPool {
  public:
+  MoveBufferPool() = default;
+  ~MoveBufferPool();
+  MoveBufferPool(const MoveBufferPool&) = delete;
+  MoveBufferPool& operator=(const MoveBufferPool&) = delete;
+
   ScoredMove* take_buffer();
   void give_back() { --inUse; }
   std::size_t buffers() const { return owned.size(); }
   std::size_t in_use() const { return inUse; }
 
  private:
-  std::vector<std::unique_ptr<ScoredMove[]>> owned;
+  std::vector<ScoredMove*> owned;
   std::size_t inUse = 0;
 };
 

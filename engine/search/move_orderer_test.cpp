@@ -1,8 +1,13 @@
 #include "search/move_orderer.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -153,6 +158,34 @@ TEST(MoveBufferPool, ReusesBuffersInNestingOrder) {
   pool.give_back();
   EXPECT_EQ(pool.take_buffer(), a);
   EXPECT_EQ(pool.buffers(), 2u);
+}
+
+// A buffer the heap cannot give ends the process with the report every move
+// buffer gives, not with an uncaught exception. The address sanitizer
+// reserves far more address space than the limit here leaves and reports a
+// failed allocation itself.
+TEST(MoveBufferPoolDeathTest, HeapFailureEndsTheProcessWithTheReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer handles failed allocations itself";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer handles failed allocations itself";
+#endif
+#endif
+  auto exhaust_the_heap = [] {
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the report goes to standard output
+    // Leave the process 64 MB of address space more than it uses.
+    long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(2);
+    std::fclose(statm);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const rlimit space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(3);
+    MoveBufferPool pool;
+    for (;;) pool.take_buffer();
+  };
+  EXPECT_EXIT(exhaust_the_heap(), ::testing::ExitedWithCode(1), "Error: Failed to allocate memory in heap\\.");
 }
 
 TEST(HistoryRules, BonusAndBoundedUpdate) {

@@ -386,6 +386,7 @@ void MainThread::search() {
   SearchLimits& limits = search_limits;
   const Color us = rootPos.side_to_move();
 
+  cutPerftDepth = 0;
   if (limits.perft) {
     std::uint64_t total = 0;
     const HeapMoveList moves(rootPos);
@@ -405,7 +406,10 @@ void MainThread::search() {
         // input, an XBoard command): a count it may have cut short is not
         // printed, nor is the total. Depths 1 and 2 need no walk and always
         // finish.
-        if (thread_pool.stop.load()) return;
+        if (thread_pool.stop.load()) {
+          cutPerftDepth = limits.perft;
+          return;
+        }
       }
       total += count;
       print_line(format_move(rootPos, sm.move) + ": " + std::to_string(count));
@@ -621,6 +625,18 @@ void ThreadPool::launch_search(const Position& pos, PlyStateQueuePtr& states, co
   }
 
   mainThread->wake_for_search();
+}
+
+int ThreadPool::stop_search_and_wait() {
+  if (threads.empty()) return 0;
+  MainThread* const mainThread = main();
+  const bool running = mainThread->running_search() != 0;
+  // A search that was told to stop before ("stop") is not cut by this stop.
+  const bool stoppedHere = !stop.exchange(true) && running;
+  mainThread->wait_until_idle();
+  // The depth belongs to the search that was running: one that ended by
+  // itself before the stop left 0.
+  return stoppedHere ? mainThread->cutPerftDepth : 0;
 }
 
 void ThreadPool::wake_helpers() {

@@ -128,6 +128,9 @@ class MainThread : public Thread {
   bool stopOnPonderhit = false;
   std::atomic<bool> ponder{false};
   Thread* bestThread = nullptr;
+  // The depth of the last search's perft when the stop flag cut its count
+  // short, 0 otherwise; written by this thread before it goes idle.
+  int cutPerftDepth = 0;
 
   // Counts a node and checks the limits every so often.
   void countdown_time_check();

@@ -46,6 +46,11 @@ class ThreadPool {
   void ponderhit() { main()->ponder.store(false); }
   // Waits until the main search thread is idle (the search has printed).
   void wait_for_search_finished() { if (!threads.empty()) main()->wait_until_idle(); }
+  // Ends the running search, if any, and waits until the main thread is
+  // idle: what a command does before it changes what a search reads, since
+  // an infinite or ponder search never ends by itself. Returns the depth of
+  // a perft whose count this stop cut short, 0 otherwise.
+  int stop_search_and_wait();
 
   void wake_helpers();
   void wait_for_helpers();
@@ -89,7 +94,8 @@ struct XBoardSearchHooks {
 };
 extern XBoardSearchHooks xboard_search_hooks;
 
-// New game / "Clear Hash": waits for the search, clears the node budget, the
+// New game / "Clear Hash": waits for the search (callers that may find one
+// running stop it first), clears the node budget, the
 // transposition table, every thread's histories and the tablebase prober
 // (reset to `tablebasePath`, option "SyzygyPath").
 void reset_search_state(const std::string& tablebasePath);
