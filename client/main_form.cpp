@@ -669,10 +669,12 @@ void MainForm::UpdateInfoLabels() {
   const bool choToMove = g.PlyCount % 2 == 0;
   if (active) {
     ShowSideToMove(choToMove ? 1 : 0);
-    if (choToMove)
+    // A lost or silent engine keeps saying so until the game is reset.
+    const bool engineSaysWhy = !game_->Engine_.Connected || game_->EngineSilent();
+    if (!engineSaysWhy && choToMove)
       SetStatus(0, g.HumanIsCho ? StatusText::Resource("umain", "Cho to move")
                                 : StatusText::Resource("umain", "Cho is thinking ..."));
-    else
+    else if (!engineSaysWhy)
       SetStatus(0, g.HumanIsCho ? StatusText::Resource("umain", "Han is thinking ...")
                                 : StatusText::Resource("umain", "Han to move"));
   } else if (g.State == GAME_IDLE) {

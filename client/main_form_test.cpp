@@ -552,6 +552,9 @@ TEST_F(MainWindowInAFakeGame, ALostLinkShowsItsReasonBesideEngineNotConnected) {
   form_->grab().toImage().save(ScreenshotFolder() + "/main_link_lost.png");
   EXPECT_EQ(form_->StatusPanelText(0), "Engine not connected");
   EXPECT_EQ(form_->StatusPanelText(1), "The engine played an impossible move: e1e1");
+  // Redrawing the labels (a clock tick, a language switch) keeps it.
+  form_->ApplyTexts();
+  EXPECT_EQ(form_->StatusPanelText(0), "Engine not connected");
   EXPECT_EQ(form_->Core().Game_.PlyCount, 1);
   EXPECT_FALSE(form_->Commands().Begin);
 }
@@ -570,6 +573,8 @@ TEST_F(MainWindowInAFakeGame, AHungEngineIsToldAndResetGameOpens) {
   form_->grab().toImage().save(ScreenshotFolder() + "/main_engine_silent.png");
   EXPECT_EQ(form_->StatusPanelText(0), "Engine not answering");
   EXPECT_TRUE(form_->StatusPanelText(1).startsWith("The engine has sent nothing for "));
+  form_->ApplyTexts();
+  EXPECT_EQ(form_->StatusPanelText(0), "Engine not answering");
   QPushButton* reset = form_->findChild<QPushButton*>("bnResetGame");
   ASSERT_TRUE(reset->isEnabled());
   reset->click();
