@@ -30,6 +30,10 @@ class TempDir {
   QString path_;
 };
 
+// Path of the screenshot "name.png" in the build's screenshots folder, which
+// is made when missing.
+QString ScreenshotPath(const QString& name);
+
 // Writes text to a file (UTF-8); gives false on failure.
 bool WriteTextFile(const QString& path, const QString& text);
 // Reads a file's lines (without line ends); empty when it cannot be read.
