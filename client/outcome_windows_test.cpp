@@ -298,7 +298,7 @@ void Save(QWidget& window, const QString& name) {
   QCoreApplication::processEvents();
   const QPixmap picture = window.grab();
   EXPECT_FALSE(picture.isNull()) << name.toStdString();
-  EXPECT_TRUE(picture.save(Test::ScreenshotPath(name))) << name.toStdString();
+  EXPECT_TRUE(picture.save(Tovel::Test::ScreenshotPath(name))) << name.toStdString();
 }
 
 TEST(OutcomeWindowsTest, WindowPictures) {

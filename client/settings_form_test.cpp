@@ -325,7 +325,7 @@ TEST(SettingsFormTest, WindowPictures) {
     QCoreApplication::processEvents();
     const QPixmap picture = form.grab();
     EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(Test::ScreenshotPath(names[tab])));
+    EXPECT_TRUE(picture.save(Tovel::Test::ScreenshotPath(names[tab])));
   }
 }
 

@@ -649,7 +649,7 @@ TEST(SetupForms, Screenshots) {
   QApplication::processEvents();
   const QImage selectShot = select.grab().toImage();
   EXPECT_FALSE(selectShot.isNull());
-  EXPECT_TRUE(selectShot.save(Test::ScreenshotPath("tovel_select_setup")));
+  EXPECT_TRUE(selectShot.save(Tovel::Test::ScreenshotPath("tovel_select_setup")));
 
   MakeSetupForm make(Pictures(), MACHINE);
   make.SetSettings(Settings{});
@@ -658,7 +658,7 @@ TEST(SetupForms, Screenshots) {
   QApplication::processEvents();
   const QImage makeShot = make.grab().toImage();
   EXPECT_FALSE(makeShot.isNull());
-  EXPECT_TRUE(makeShot.save(Test::ScreenshotPath("tovel_make_setup")));
+  EXPECT_TRUE(makeShot.save(Tovel::Test::ScreenshotPath("tovel_make_setup")));
 }
 
 }  // namespace
