@@ -33,57 +33,56 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 verdicts=()
 failedParts=()
-# verdict PART STATUS TEXT: the part's line of the verdict.
+# verdict PART STATUS SUMMARY [WHAT_FAILED]: the part's line of the verdict,
+# with the time it took since the last one.
+partStart=$SECONDS
 verdict() {
-  verdicts+=("$1: $3")
+  verdicts+=("$1: $3, $((SECONDS - partStart)) s${4:+; FAILED: $4}")
+  partStart=$SECONDS
   [ "$2" -eq 0 ] || failedParts+=("$1")
 }
-# The line of a part's log that names what failed ("PART: FAILED: ..."), or
+# What a part's log names as failed (its last line "PART: FAILED: ..."), or
 # its exit status when it ended before it could say.
-failed_line() {
+failed_names() {
   local line
-  line=$(grep -E "^$1: FAILED" "$2" | tail -1 || true)
-  echo "${line#"$1: "}"
-  [ -n "$line" ] || echo "FAILED (status $3, see above)"
+  line=$(grep -E "^$1: FAILED: " "$2" | tail -1 || true)
+  if [ -n "$line" ]; then echo "${line#"$1: FAILED: "}"; else echo "status $3, see above"; fi
 }
 
 status=0
 bash scripts/check-layers.sh || status=$?
-verdict layers "$status" "$([ "$status" -eq 0 ] && echo passed || echo "FAILED (the includes above)")"
+if [ "$status" -eq 0 ]; then verdict layers 0 passed; else verdict layers 1 FAILED "the includes above"; fi
 
 # The unit part: a build that fails still runs the tests that were built.
-unitNotes=()
-unit=0
+unitFailed=()
+unitSummary="FAILED"
 if cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null; then
-  cmake --build build/release -j "$jobs" || { unit=1; unitNotes+=("the build FAILED"); }
+  cmake --build build/release -j "$jobs" || unitFailed+=("the build (see above)")
   # The client's window tests run on a virtual display of their own.
   xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
   if [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null; then xvfb=(); fi
   ctestStatus=0
   "${xvfb[@]}" ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 2>&1 |
     tee "$logs/unit.txt" || ctestStatus=${PIPESTATUS[0]}
-  [ "$ctestStatus" -eq 0 ] || unit=1
   # CTest's summary: "97% tests passed, 2 tests failed out of 63", then the
   # failed and the skipped tests, one "  12 - Name (Failed)" line each.
   read -r failed total < <(sed -nE 's/.* tests passed, ([0-9]+) tests failed out of ([0-9]+)$/\1 \2/p' \
     "$logs/unit.txt" | tail -1) || true
   if [ -n "${total:-}" ]; then
     skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/unit.txt" || true)
-    counts="$((total - failed - skipped)) passed, $failed failed"
-    [ "$skipped" -eq 0 ] || counts+=", $skipped skipped"
-    unitNotes=("$counts" "${unitNotes[@]}")
-    names=$(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$logs/unit.txt" |
-      sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(([^)]*)\)$/\1 (\2)/p' | paste -sd, - | sed 's/,/, /g')
-    [ -z "$names" ] || unitNotes+=("FAILED: $names")
+    unitSummary="$((total - failed - skipped)) passed, $failed failed"
+    [ "$skipped" -eq 0 ] || unitSummary+=", $skipped skipped"
+    while IFS= read -r name; do unitFailed+=("$name"); done < <(
+      sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$logs/unit.txt" |
+        sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(([^)]*)\)$/\1 (\2)/p')
   else
-    unit=1
-    unitNotes+=("CTest gave no results (status $ctestStatus, see above)")
+    unitFailed+=("CTest gave no results (status $ctestStatus, see above)")
   fi
+  [ "$ctestStatus" -eq 0 ] || [ ${#unitFailed[@]} -gt 0 ] || unitFailed+=("CTest (status $ctestStatus, see above)")
 else
-  unit=1
-  unitNotes+=("FAILED: the build could not be configured (see above)")
+  unitFailed+=("the build could not be configured (see above)")
 fi
-verdict unit "$unit" "$(IFS=";"; notes="${unitNotes[*]}"; echo "${notes//;/; }")"
+verdict unit "${#unitFailed[@]}" "$unitSummary" "$(IFS=$'\n'; echo "${unitFailed[*]}" | paste -sd, - | sed 's/,/, /g')"
 
 if [ "$unitOnly" -eq 0 ]; then
   for part in interop sanitizer; do
@@ -96,7 +95,7 @@ if [ "$unitOnly" -eq 0 ]; then
     if [ "$partStatus" -eq 0 ]; then
       verdict "$part" 0 passed
     else
-      verdict "$part" 1 "$(failed_line "$part" "$logs/$part.txt" "$partStatus")"
+      verdict "$part" 1 FAILED "$(failed_names "$part" "$logs/$part.txt" "$partStatus")"
     fi
   done
 fi
