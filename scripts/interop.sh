@@ -109,6 +109,7 @@ run_match() {
 
   local finished endings
   finished=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" 2>/dev/null)
+  finished=${finished:-0}  # no game file: no game finished
   # Each game's closing comment and result.
   endings=$(grep -oE '\{[^{}]*\} (1-0|0-1|1/2-1/2|\*)$' "$pgn" 2>/dev/null)
   [ -n "$endings" ] && echo "$endings" | sed 's/^/   /'
