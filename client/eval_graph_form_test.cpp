@@ -1,4 +1,5 @@
 #include "eval_graph_form.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QBarSet>
@@ -389,7 +390,7 @@ class EvalGraphWindow : public ::testing::Test {
 
 TEST_F(EvalGraphWindow, DrawsTheBarsWhereTheHintToolLooksForThem) {
   const QImage chart = Grab();
-  ASSERT_TRUE(form->grab().save("/tmp/tovel_eval_graph.png"));
+  ASSERT_TRUE(form->grab().save(Tovel::Test::ScreenshotPath("tovel_eval_graph")));
   form->HintAt(QPointF(0, 0));  // places the bars
   const auto& bars = form->EvaluationTool().Bars();
   ASSERT_EQ(bars.size(), 8u);  // nine plies, one without an evaluation

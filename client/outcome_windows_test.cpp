@@ -320,9 +320,7 @@ void Save(QWidget& window, const QString& name) {
   QCoreApplication::processEvents();
   const QPixmap picture = window.grab();
   EXPECT_FALSE(picture.isNull()) << name.toStdString();
-  const QString folder = QStringLiteral(TOVEL_TEST_OUTPUT_DIR) + "/screenshots";
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(picture.save(folder + "/" + name + ".png")) << name.toStdString();
+  EXPECT_TRUE(picture.save(Tovel::Test::ScreenshotPath(name))) << name.toStdString();
 }
 
 TEST(OutcomeWindowsTest, WindowPictures) {

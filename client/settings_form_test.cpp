@@ -325,7 +325,7 @@ TEST(SettingsFormTest, WindowPictures) {
     QCoreApplication::processEvents();
     const QPixmap picture = form.grab();
     EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString("/tmp/%1.png").arg(names[tab])));
+    EXPECT_TRUE(picture.save(Tovel::Test::ScreenshotPath(names[tab])));
   }
 }
 

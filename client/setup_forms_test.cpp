@@ -658,7 +658,7 @@ TEST(SetupForms, Screenshots) {
   QApplication::processEvents();
   const QImage selectShot = select.grab().toImage();
   EXPECT_FALSE(selectShot.isNull());
-  selectShot.save("/tmp/tovel_select_setup.png");
+  EXPECT_TRUE(selectShot.save(Tovel::Test::ScreenshotPath("tovel_select_setup")));
 
   MakeSetupForm make(Pictures(), MACHINE);
   make.SetSettings(Settings{});
@@ -667,7 +667,7 @@ TEST(SetupForms, Screenshots) {
   QApplication::processEvents();
   const QImage makeShot = make.grab().toImage();
   EXPECT_FALSE(makeShot.isNull());
-  makeShot.save("/tmp/tovel_make_setup.png");
+  EXPECT_TRUE(makeShot.save(Tovel::Test::ScreenshotPath("tovel_make_setup")));
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ TempDir::~TempDir() {
   if (!path_.isEmpty()) QDir(path_).removeRecursively();
 }
 
+QString ScreenshotPath(const QString& name) {
+  const QString dir = QStringLiteral(TOVEL_TEST_OUTPUT_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  return dir + "/" + name + ".png";
+}
+
 bool WriteTextFile(const QString& path, const QString& text) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

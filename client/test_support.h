@@ -43,6 +43,10 @@ CaughtBox CatchMessageBox(const std::function<void()>& show);
 // Text as code page 949 bytes, as the GIB program writes its files.
 QByteArray ToCp949(const QString& text);
 
+// Path of the screenshot "name.png" in the build's screenshots folder, which
+// is made when missing.
+QString ScreenshotPath(const QString& name);
+
 // Writes text to a file (UTF-8); gives false on failure.
 bool WriteTextFile(const QString& path, const QString& text);
 // Reads a file's lines (without line ends); empty when it cannot be read.

@@ -7,7 +7,8 @@
 #   scripts/interop.sh [engine-program] [work-folder]
 #
 # Without a work folder it uses a temporary one, removed at the end unless a
-# match failed.
+# match failed or the GUI refused a draw claim: its logs are then kept for a
+# look, and the script names the folder.
 #
 # Environment: INTEROP_GAMES (games per match, default 1), INTEROP_TC (base
 # time, default 0:20), INTEROP_INC (increment in seconds, default 0.2).
@@ -19,13 +20,14 @@
 # Exit status: 0 when every game of both matches finished normally (won, lost
 # or drawn); 1 when a match shows a protocol error from either engine, an
 # illegal move, a crashed engine, a loss on time or an unfinished game; 2 for
-# a setup failure (no engine, no GUI). A draw claim the GUI refuses is printed
+# a setup failure (no engine, no GUI). A failing run ends with the line
+# "interop: FAILED: " and what failed. A draw claim the GUI refuses is printed
 # as a note but does not fail the run: the GUI counts the xiangqi 50-move rule
 # differently (see below), so such refusals are expected; a refused win claim
 # fails it.
 #
-# Installs xboard, polyglot and xvfb when missing (without recommended
-# packages, so that no other engine comes along). Not part of the unit tests.
+# Installs xboard, polyglot and xvfb when missing (scripts/install-deps.sh).
+# Not part of the unit tests.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,21 +49,12 @@ increment="${INTEROP_INC:-0.2}"
 
 if [ ! -x "$engine" ]; then
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 2
-  cmake --build build/release -j "$(nproc)" --target corvantis_amd64 || exit 2
+  cmake --build build/release -j "${JOBS:-$(nproc)}" --target corvantis_amd64 || exit 2
   engine=build/release/bin/corvantis_amd64
 fi
 engine="$(realpath "$engine")"
 
-missing=()
-for p in xboard polyglot xvfb xauth; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  { $SUDO apt-get update -q && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; } || exit 2
-fi
+bash scripts/install-deps.sh interop || exit 2
 # Debian installs the GUI and the adapter under /usr/games.
 export PATH="$PATH:/usr/games"
 mkdir -p "$work" || exit 2
@@ -89,8 +82,10 @@ baseSeconds=$(awk -v t="$timeControl" 'BEGIN { n = split(t, p, ":"); print (n ==
 matchLimit=$(awk -v b="$baseSeconds" -v i="$increment" -v g="$games" 'BEGIN { printf "%d", g * (2 * b + 2 * i * 150 + 20) + 30 }')
 
 status=0
+failures=()
 fail() {
   echo "   FAILED: $*"
+  failures+=("$match match: $*")
   status=1
 }
 
@@ -98,6 +93,7 @@ fail() {
 run_match() {
   local name="$1"
   shift
+  match=$name
   local pgn="$work/$name.pgn" debug="$work/$name.debug" log="$work/$name.log"
   rm -f "$pgn" "$debug" "$exits"
   echo "== $name match ($games games, $timeControl + $increment s, at most ${matchLimit} s)"
@@ -113,6 +109,7 @@ run_match() {
 
   local finished endings
   finished=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" 2>/dev/null)
+  finished=${finished:-0}  # no game file: no game finished
   # Each game's closing comment and result.
   endings=$(grep -oE '\{[^{}]*\} (1-0|0-1|1/2-1/2|\*)$' "$pgn" 2>/dev/null)
   [ -n "$endings" ] && echo "$endings" | sed 's/^/   /'
@@ -157,6 +154,7 @@ if [ "$status" -eq 0 ]; then
   [ "$keepWork" -eq 1 ] && echo "files in $work"
 else
   keepWork=1
-  echo "interop: FAILED (files in $work)"
+  echo "files in $work"
+  (IFS=';'; echo "interop: FAILED: ${failures[*]}" | sed 's/;/; /g')
 fi
 exit $status

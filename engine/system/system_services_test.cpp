@@ -135,30 +135,45 @@ TEST(ProgramPaths, Directories) {
   EXPECT_EQ(ProgramPaths::program_directory().back(), '/');
 }
 
+// Gives std::cin and std::cout other buffers for a scope, and their own back
+// however the scope ends (a failed assertion returns early).
+class RedirectedStandardStreams {
+ public:
+  RedirectedStandardStreams(std::streambuf* in, std::streambuf* out)
+      : savedIn_(std::cin.rdbuf(in)), savedOut_(std::cout.rdbuf(out)) {}
+  ~RedirectedStandardStreams() {
+    std::cin.rdbuf(savedIn_);
+    std::cout.rdbuf(savedOut_);
+  }
+  RedirectedStandardStreams(const RedirectedStandardStreams&) = delete;
+  RedirectedStandardStreams& operator=(const RedirectedStandardStreams&) = delete;
+
+ private:
+  std::streambuf* savedIn_;
+  std::streambuf* savedOut_;
+};
+
 TEST(DebugLog, CopiesBothDirectionsAndCloses) {
   const std::string path = ::testing::TempDir() + "corvantis_debug_log_test.txt";
   const std::string second = ::testing::TempDir() + "corvantis_debug_log_second.txt";
   std::remove(second.c_str());
 
   std::istringstream input("isready\nquit\n");
-  std::streambuf* savedIn = std::cin.rdbuf(input.rdbuf());
   std::ostringstream output;
-  std::streambuf* savedOut = std::cout.rdbuf(output.rdbuf());
-
-  ASSERT_TRUE(DebugLog::start(path));
-  EXPECT_TRUE(DebugLog::is_open());
-  EXPECT_TRUE(DebugLog::start(second));  // a second name while open changes nothing
-  std::string line;
-  std::getline(std::cin, line);
-  std::cout << "readyok" << std::endl;
-  std::getline(std::cin, line);
-  EXPECT_EQ(line, "quit");
-  EXPECT_TRUE(DebugLog::start(""));
-  EXPECT_FALSE(DebugLog::is_open());
-  std::cout << "after" << std::endl;
-
-  std::cin.rdbuf(savedIn);
-  std::cout.rdbuf(savedOut);
+  {
+    RedirectedStandardStreams redirected(input.rdbuf(), output.rdbuf());
+    ASSERT_TRUE(DebugLog::start(path));
+    EXPECT_TRUE(DebugLog::is_open());
+    EXPECT_TRUE(DebugLog::start(second));  // a second name while open changes nothing
+    std::string line;
+    std::getline(std::cin, line);
+    std::cout << "readyok" << std::endl;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "quit");
+    EXPECT_TRUE(DebugLog::start(""));
+    EXPECT_FALSE(DebugLog::is_open());
+    std::cout << "after" << std::endl;
+  }
   EXPECT_EQ(output.str(), "readyok\nafter\n");
 
   std::ifstream log(path);
