@@ -2,7 +2,7 @@
 // dialogue and the game flow, checked against what the engine received.
 #include "main_game.h"
 
-#include "pgn_file.h"
+#include "game_pgn_file.h"
 #include "recording_view.h"
 #include "test_support.h"
 

@@ -1,15 +1,12 @@
 #include "test_support.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,24 +90,6 @@ QByteArray ToCp949(const QString& text) {
   iconv_close(cd);
   out.truncate(outPtr - out.data());
   return out;
-}
-
-CaughtBox CatchMessageBox(const std::function<void()>& show) {
-  CaughtBox caught;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&caught, &poll] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    caught.Shown = true;
-    caught.PlainText = box->textFormat() == Qt::PlainText;
-    caught.Text = box->text();
-    poll.stop();
-    box->reject();
-  });
-  poll.start();
-  show();
-  return caught;
 }
 
 FileSizeLimit::FileSizeLimit(long long bytes) {

@@ -1,5 +1,5 @@
-// Shared help for the client's tests: temporary folders, the fake engine and
-// waiting for the event loop.
+// Shared help for the client's tests: temporary folders, the fake engine,
+// files and waiting for the event loop.
 #pragma once
 
 #include <QString>
@@ -29,16 +29,6 @@ class TempDir {
  private:
   QString path_;
 };
-
-// What a message box showed.
-struct CaughtBox {
-  bool Shown = false;
-  bool PlainText = false;  // its text format is plain text
-  QString Text;
-};
-// Runs show(), which opens a modal message box; the box is read and closed
-// (as with Escape) as soon as it is up, so nothing waits for a person.
-CaughtBox CatchMessageBox(const std::function<void()>& show);
 
 // Text as code page 949 bytes, as the GIB program writes its files.
 QByteArray ToCp949(const QString& text);

@@ -14,6 +14,7 @@
 #include "select_setup_form.h"
 #include "settings_form.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>

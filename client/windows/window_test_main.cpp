@@ -1,4 +1,4 @@
-// The client's test programs run GoogleTest inside an application object, so
+// The window tests run GoogleTest inside an application object, so
 // that threads can hand work to the main thread and widgets can be made
 // (on the display when one is set, else offscreen).
 #include <QApplication>
