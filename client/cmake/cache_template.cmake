@@ -28,11 +28,5 @@ add_dependencies(tovel tovel_cache_template)
 # The cache's tests install and check the template the build makes.
 add_dependencies(tovel_best_move_cache_tests tovel_cache_template)
 
-# Look-ups and updates per second on a cache of 100,000 positions (a
-# measurement, not a test). Run build/<dir>/bin/tovel_cache_bench.
-add_executable(tovel_cache_bench ${CMAKE_CURRENT_SOURCE_DIR}/best_move_cache_bench.cpp)
-target_link_libraries(tovel_cache_bench PRIVATE tovel_core)
-target_precompile_headers(tovel_cache_bench REUSE_FROM tovel_core)
-target_compile_definitions(tovel_cache_bench PRIVATE TOVEL_BIN_DIR="${TOVEL_BIN_DIR}")
-set_target_properties(tovel_cache_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOVEL_BIN_DIR})
+# The cache measurement (tools/) reads the template too.
 add_dependencies(tovel_cache_bench tovel_cache_template)

@@ -16,7 +16,7 @@ set(TOVEL_TS_FILES ${TOVEL_LANGUAGES_DIR}/tovel_ko.ts)
 # Every unit that shows texts; tests, the fake engine and the measurements
 # show none to the player.
 file(GLOB TOVEL_TRANSLATED_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+     ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h)
 list(FILTER TOVEL_TRANSLATED_SOURCES EXCLUDE REGEX "(_test|_bench|test_main|test_support|fake_engine|recording_view)\\.(cpp|h)$")
 
 # The units mark texts as QCoreApplication::translate(context, text) or
@@ -52,8 +52,7 @@ add_custom_target(tovel_lupdate
   COMMENT "Refreshing the translation sources from the client's texts"
   VERBATIM)
 
-# The test reads the compiled Korean file from the program's folder and the
-# committed .ts beside the sources.
-tovel_test(translations)
+# The test (windows/translations_test.cpp) reads the compiled Korean file
+# from the program's folder and the committed .ts beside the sources.
 add_dependencies(tovel_translations_tests tovel_translations)
 target_compile_definitions(tovel_translations_tests PRIVATE TOVEL_TS_FILE="${TOVEL_LANGUAGES_DIR}/tovel_ko.ts")

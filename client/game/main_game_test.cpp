@@ -2,8 +2,7 @@
 // dialogue and the game flow, checked against what the engine received.
 #include "main_game.h"
 
-#include "main_form.h"
-#include "pgn_file.h"
+#include "game_pgn_file.h"
 #include "recording_view.h"
 #include "test_support.h"
 
@@ -516,8 +515,8 @@ TEST_F(GameWithFakeEngine, EngineMovesTheBoardDoesNotAllowEndTheLinkAndStayOutOf
 }
 
 // An engine that thinks and sends nothing for its whole clock and the grace
-// beyond: the status bar says so, Reset Game opens and a reset works; a word
-// from the engine takes the warning back.
+// beyond: the status bar says so and a reset works (the window opens Reset
+// Game for it); a word from the engine takes the warning back.
 TEST_F(GameWithFakeEngine, AHungEngineIsReportedAndTheGameCanBeReset) {
   Start(QString(kLiftScript) + "usermove b0c2 -> @sleep 0\nping 9 -> 3 10 5 100 3 1000 0\\th9g7\n");
   game_.SilenceGraceMs = 500;
@@ -534,8 +533,6 @@ TEST_F(GameWithFakeEngine, AHungEngineIsReportedAndTheGameCanBeReset) {
   }, 10000));
   EXPECT_EQ(view_.Status[0], "Engine not answering");
   EXPECT_TRUE(view_.Status[1].startsWith("The engine has sent nothing for ")) << view_.Status[1].toStdString();
-  EXPECT_TRUE(ComputeCommandStates(game_.Game_, game_.IsEngineReady(), game_.Engine_.Thinking, false,
-                                   game_.EngineSilent()).ResetGame);
   // A line from the engine: it lives after all.
   ASSERT_TRUE(game_.SendEngineCommand("ping 9"));
   ASSERT_TRUE(WaitUntil([&] { return !game_.EngineSilent(); }, 5000));

@@ -180,7 +180,6 @@ class MainGame : public QObject, public BoardHost {
   bool engineSilent_ = false;
 };
 
-QString RemoveBasisTagLines(const QString& text);
 // Material points of a board (a full Cho army 72, a full Han army 73.5:
 // Han gets 1.5 for its king).
 double MaterialPointsCho(const Board& board);

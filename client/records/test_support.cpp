@@ -1,17 +1,16 @@
 #include "test_support.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <csignal>
 #include <cstring>
@@ -41,6 +40,30 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+TestRunFolder::TestRunFolder() {
+  QTemporaryDir run(QDir::tempPath() + "/tovel-tests-XXXXXX");
+  if (!run.isValid()) {
+    std::cerr << "Cannot make the tests' temporary folder: " << run.errorString().toStdString() << std::endl;
+    return;
+  }
+  run.setAutoRemove(false);
+  path_ = run.path();
+  qputenv("TMPDIR", path_.toUtf8());
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = run.filePath("runtime");
+    QDir().mkdir(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  }
+}
+
+int TestRunFolder::Finish(int status) const {
+  if (status == 0)
+    QDir(path_).removeRecursively();
+  else
+    std::cerr << "The tests' temporary files are kept in " << path_.toStdString() << std::endl;
+  return status;
 }
 
 TempDir::TempDir() {
@@ -99,24 +122,6 @@ QByteArray ToCp949(const QString& text) {
   iconv_close(cd);
   out.truncate(outPtr - out.data());
   return out;
-}
-
-CaughtBox CatchMessageBox(const std::function<void()>& show) {
-  CaughtBox caught;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&caught, &poll] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    caught.Shown = true;
-    caught.PlainText = box->textFormat() == Qt::PlainText;
-    caught.Text = box->text();
-    poll.stop();
-    box->reject();
-  });
-  poll.start();
-  show();
-  return caught;
 }
 
 FileSizeLimit::FileSizeLimit(long long bytes) {

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "settings_form.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>

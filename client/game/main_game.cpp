@@ -1,6 +1,7 @@
 #include "main_game.h"
 
 #include "engine_lines.h"
+#include "pgn_file.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -774,14 +775,6 @@ void MainGame::StorePendingEval(int32_t origin) {
   if (Engine_.LastThink.Depth < 1) return;
   StoreMoveEval(PendingEvalPly, MoveEval{true, -Engine_.LastThink.Score, Engine_.LastThink.Depth, origin});
   PendingEvalPly = -1;
-}
-
-QString RemoveBasisTagLines(const QString& text) {
-  static const QRegularExpression lineEnds(R"(\r\n|\r|\n)");
-  QStringList lines = text.split(lineEnds);
-  for (int i = lines.size() - 1; i >= 0; --i)
-    if (lines[i].trimmed().startsWith("[TovelEvaluationBasis ", Qt::CaseInsensitive)) lines.removeAt(i);
-  return lines.join("\r\n");
 }
 
 double MaterialPointsCho(const Board& board) {

@@ -7,7 +7,7 @@
 #include "file_dialog_filters.h"
 #include "game_over_form.h"
 #include "gib_file.h"
-#include "pgn_file.h"
+#include "game_pgn_file.h"
 #include "select_gib_form.h"
 #include "make_setup_form.h"
 #include "message_boxes.h"

@@ -1,5 +1,5 @@
-// Shared help for the client's tests: temporary folders, the fake engine and
-// waiting for the event loop.
+// Shared help for the client's tests: temporary folders, the fake engine,
+// files and waiting for the event loop.
 #pragma once
 
 #include <QString>
@@ -18,6 +18,23 @@ QString RealEnginePath(const QString& name);
 // Runs the event loop until pred() holds or timeoutMs passes; gives pred().
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
 
+// A test program's run in a fresh temporary folder of its own, named in
+// TMPDIR to the tests and the engines they start; it also holds Qt's runtime
+// folder when the session has none (else Qt makes /tmp/runtime-<user> and
+// leaves it). Made before the application object.
+class TestRunFolder {
+ public:
+  TestRunFolder();
+  // False (with a message on standard error) when the folder could not be made.
+  bool IsValid() const { return !path_.isEmpty(); }
+  // The folder goes when the run passed (status 0); when a test failed it
+  // stays for a look, named on standard error. Gives status.
+  int Finish(int status) const;
+
+ private:
+  QString path_;
+};
+
 // A fresh temporary folder, removed when the object goes.
 class TempDir {
  public:
@@ -29,16 +46,6 @@ class TempDir {
  private:
   QString path_;
 };
-
-// What a message box showed.
-struct CaughtBox {
-  bool Shown = false;
-  bool PlainText = false;  // its text format is plain text
-  QString Text;
-};
-// Runs show(), which opens a modal message box; the box is read and closed
-// (as with Escape) as soon as it is up, so nothing waits for a person.
-CaughtBox CatchMessageBox(const std::function<void()>& show);
 
 // Text as code page 949 bytes, as the GIB program writes its files.
 QByteArray ToCp949(const QString& text);

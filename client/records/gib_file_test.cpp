@@ -1,15 +1,12 @@
 // GIB records: code page 949 decoding, the games of a file, the token
-// conversion, the arrangements, the checks that refuse a game, and the game
-// picker.
+// conversion, the arrangements and the checks that refuse a game.
 #include "gib_file.h"
 
-#include "select_gib_form.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTableWidget>
 
 #include <memory>
 
@@ -255,40 +252,6 @@ TEST(GibGames, ASingleGameFileLoadsThroughTheFile) {
   EXPECT_TRUE(load.Log.contains("Reading 2 moves"));
   EXPECT_EQ(pgn->Event, "하나");
   EXPECT_EQ(pgn->Moves[1], "a6b6");
-}
-
-TEST(GibPicker, RowsSelectionAndTheHandicapRefusal) {
-  std::vector<GIB> games(3);
-  for (int i = 0; i < 3; ++i) {
-    games[size_t(i)].ChoPlayer = QString("Cho %1").arg(i + 1);
-    games[size_t(i)].ChoSetup = "마상마상";
-    games[size_t(i)].HanSetup = "상마상마";
-  }
-  games[1].HanSetup.clear();
-  SelectGibForm form;
-  QStringList messages;
-  form.ShowMessage = [&](const QString& text) { messages << text; };
-  form.SetGames(games);
-  auto* grid = form.findChild<QTableWidget*>("sgGames");
-  ASSERT_NE(grid, nullptr);
-  ASSERT_EQ(grid->rowCount(), 3);
-  EXPECT_EQ(grid->item(0, 0)->text(), "1");
-  EXPECT_EQ(grid->item(2, 0)->text(), "3");
-  EXPECT_EQ(grid->item(2, 1)->text(), "Cho 3");
-  EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), "Event");
-  EXPECT_EQ(form.SelectedGame(), 0);
-
-  grid->selectRow(1);
-  form.bnOkClick();
-  EXPECT_EQ(messages, QStringList{"Sorry. Handicapped game is not supported yet."});
-  EXPECT_NE(form.result(), QDialog::Accepted);
-
-  grid->selectRow(2);
-  form.bnOkClick();
-  EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_EQ(form.SelectedGame(), 2);
-  EXPECT_EQ(form.windowTitle(), "Select a game");
-  EXPECT_EQ(form.size(), QSize(756, 464));
 }
 
 }  // namespace

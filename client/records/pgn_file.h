@@ -14,8 +14,6 @@
 
 namespace Tovel {
 
-class MainGame;
-
 // What reading a record file reports. The record a loader fills is the
 // caller's scratch record: the caller takes it over only when Ok, so a failed
 // or cancelled load never changes the game on show.
@@ -32,6 +30,10 @@ struct RecordLoad {
   QString MemoText;
 };
 
+// The text without its evaluation-basis tag lines (any case), lines joined
+// with CR LF: the memo as the player sees it.
+QString RemoveBasisTagLines(const QString& text);
+
 // A text cut into lines at CR LF, LF or CR; a final line end adds no empty
 // line.
 QStringList RecordTextLines(const QString& text);
@@ -44,16 +46,11 @@ QString RecordingPgnText(const QString& recordText, bool unfinished, const QStri
 // lines (memoText) reordered behind the fixed tags, the result line moved up
 // behind the Black line; no evaluation-basis line.
 QString MemoPgnText(const QString& memoText, const QString& hostName, const QDate& date);
-// The file text of the game as it stands: RecordingPgnText of its whole
-// record while Recording, else MemoPgnText of its memo.
-QString PgnFileText(const MainGame& game, const QString& hostName, const QDate& date);
 
 // Writes text (UTF-8) to a temporary file in the target's folder and renames
 // it over fileName, so a failed save leaves any earlier file whole. Gives an
 // error text, empty on success.
 QString WritePgnFile(const QString& fileName, const QString& text);
-// Writes the game's file text with this machine's host name and today's date.
-QString WritePgnFile(const MainGame& game, const QString& fileName);
 
 // The "Tovel Janggi" folder in the user's documents folder (not created).
 QString RecordFolder();

@@ -1,7 +1,6 @@
 #include "pgn_file.h"
 
 #include "atomic_save.h"
-#include "main_game.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include <algorithm>
 
@@ -144,20 +142,18 @@ QString MemoPgnText(const QString& memoText, const QString& hostName, const QDat
   return JoinFileLines(lines);
 }
 
-QString PgnFileText(const MainGame& game, const QString& hostName, const QDate& date) {
-  const Game& g = game.CurrentGame();
-  if (g.Recording) return RecordingPgnText(game.BuildRecordText(g.PlyCount), g.ResultLine.isEmpty(), hostName, date);
-  return MemoPgnText(game.GameMemo, hostName, date);
+QString RemoveBasisTagLines(const QString& text) {
+  static const QRegularExpression lineEnds(R"(\r\n|\r|\n)");
+  QStringList lines = text.split(lineEnds);
+  for (int i = lines.size() - 1; i >= 0; --i)
+    if (lines[i].trimmed().startsWith("[TovelEvaluationBasis ", Qt::CaseInsensitive)) lines.removeAt(i);
+  return lines.join("\r\n");
 }
 
 QString WritePgnFile(const QString& fileName, const QString& text) {
   const QString reason = WriteFileAtomically(fileName, text.toUtf8());
   if (reason.isEmpty()) return QString();
   return Tr("umain", "Unable to write file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
-}
-
-QString WritePgnFile(const MainGame& game, const QString& fileName) {
-  return WritePgnFile(fileName, PgnFileText(game, QSysInfo::machineHostName(), QDate::currentDate()));
 }
 
 QString RecordFolder() {
