@@ -19,13 +19,13 @@
 #include "helper_engine.h"
 #include "main_form.h"
 #include "pgn_file.h"
+#include "run_event_loop.h"
 #include "settings.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -69,22 +69,6 @@ bool ParseOptions(const QStringList& args, Options& options) {
     if (!ok) return false;
   }
   return true;
-}
-
-// Runs the event loop until done() holds or ms pass; gives done().
-bool Run(int ms, const std::function<bool()>& done) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer limit, poll;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done()) loop.quit();
-  });
-  limit.start(ms);
-  poll.start(20);
-  loop.exec();
-  return done();
 }
 
 // The peak resident memory of this process in MiB.
@@ -206,7 +190,7 @@ int main(int argc, char** argv) {
   form->show();
   form->StartEngine();
   form->ApplyTexts();
-  if (!Run(15000, [&] { return form->Core().IsEngineReady() && form->LogText().contains("< pong 1"); })) {
+  if (!RunEventLoop(15000, [&] { return form->Core().IsEngineReady() && form->LogText().contains("< pong 1"); })) {
     std::fprintf(stderr, "the engine did not get ready\n%s\n", qPrintable(form->LogText()));
     return 1;
   }
@@ -258,7 +242,7 @@ int main(int argc, char** argv) {
   if (!form->SeriesRunning()) problems << "the series did not start";
   // A game of the series takes a few seconds a move; an hour per twenty games is far more than it needs.
   const int limitMs = 60 * 60 * 1000 * std::max(1, options.Games / 20);
-  Run(limitMs, [&] { return !form->SeriesRunning() || !form->Core().IsEngineReady(); });
+  RunEventLoop(limitMs, [&] { return !form->SeriesRunning() || !form->Core().IsEngineReady(); });
   ticker.stop();
   const double seriesSeconds = wall.elapsed() / 1000.0;
   form->grab().save(out + "/window-last-game.png");
