@@ -10,12 +10,13 @@
 //   tovel_soak_bench [--games N] [--plies N] [--out folder]
 //
 // --games: games of the series (default 32); --plies: engine moves per game
-// (default 24); --out: the run's folder (settings, cache, records, protocol
+// at most (default 60); --out: the run's folder (settings, cache, records, protocol
 // log and screenshots; default: a new folder "soak-<time>" beside the
 // program). The engines and the run-time folders are taken from the
 // program's own folder. Exit status 0 when every game was played, saved,
 // read back and replayed legally.
 #include "connect.h"
+#include "game_over_form.h"
 #include "helper_engine.h"
 #include "main_form.h"
 #include "pgn_file.h"
@@ -46,7 +47,7 @@ using namespace Tovel;
 
 struct Options {
   int Games = 32;
-  int Plies = 24;
+  int Plies = 60;
   QString Out;
 };
 
@@ -185,7 +186,18 @@ int main(int argc, char** argv) {
   int outcomes = 0;
   auto form = std::make_unique<MainForm>(program, config);
   form->Confirm = [](const QString&) { return true; };
-  form->ShowOutcomeWindow = [&](int) { ++outcomes; };
+  // The game-over window is shown as always (modal); a second later the
+  // "person" closes it.
+  const auto showOutcome = form->ShowOutcomeWindow;
+  form->ShowOutcomeWindow = [&, showOutcome](int code) {
+    ++outcomes;
+    QDialog* window = form->GameOverWindow();
+    QTimer::singleShot(1000, window, [&, window] {
+      if (outcomes == 1) window->grab().save(out + "/game-over-window.png");
+      window->accept();
+    });
+    showOutcome(code);
+  };
   form->ShowMessageBox = [&](const QString& text) { problems << "message box: " + text; };
   form->show();
   form->StartEngine();
