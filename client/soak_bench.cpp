@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
 
   // The longest gap between ticks of a 1 ms timer is the longest stall.
   qint64 longestStall = 0;
-  int stallGame = 0;
+  size_t stallAfterGames = 0;  // games saved before the longest stall
   QElapsedTimer sinceTick;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     const qint64 gap = sinceTick.restart();
     if (gap > longestStall) {
       longestStall = gap;
-      stallGame = static_cast<int>(played.size()) + 1;
+      stallAfterGames = played.size();
     }
   });
 
@@ -303,8 +303,8 @@ int main(int argc, char** argv) {
               played.size(), finished, outcomes, plies, seriesSeconds);
   std::printf("soak: %d of %zu records read back and replayed legally, move by move\n", replayed, played.size());
   std::printf("soak: client peak memory %.0f MiB (resident, this build)\n", peak);
-  std::printf("soak: longest event-loop stall %lld ms (in game %d)\n", static_cast<long long>(longestStall),
-              stallGame);
+  std::printf("soak: longest event-loop stall %lld ms (after %zu games)\n", static_cast<long long>(longestStall),
+              stallAfterGames);
   std::printf("soak: run folder %s\n", qPrintable(out));
   for (const QString& p : problems) std::printf("soak problem: %s\n", qPrintable(p));
   std::printf("soak: %s\n", problems.isEmpty() ? "passed" : "FAILED");
