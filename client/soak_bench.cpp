@@ -10,11 +10,13 @@
 //   tovel_soak_bench [--games N] [--plies N] [--out folder]
 //
 // --games: games of the series (default 32); --plies: engine moves per game
-// at most (default 60); --out: the run's folder (settings, cache, records, protocol
-// log and screenshots; default: a new folder "soak-<time>" beside the
-// program). The engines and the run-time folders are taken from the
-// program's own folder. Exit status 0 when every game was played, saved,
-// read back and replayed legally.
+// at most (default 60); --out: the run's folder (settings, cache, records,
+// protocol log and screenshots; default: a new folder "soak-<time>" beside
+// the program). The run's cache starts with 60,000 made-up rows. The engines
+// and the run-time folders are taken from the program's own folder. Exit
+// status 0 when every game was played, saved, read back and replayed
+// legally.
+#include "best_move_cache.h"
 #include "connect.h"
 #include "game_over_form.h"
 #include "helper_engine.h"
@@ -33,6 +35,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -77,6 +80,22 @@ double PeakMemoryMiB() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   return use.ru_maxrss / 1024.0;
+}
+
+// The run's cache starts as the template with rows of made-up positions,
+// larger than the cache checks before it opens: its integrity check then
+// runs on its worker while the first game is played.
+bool SeedCache(const QString& templatePath, const QString& installed) {
+  if (!QFile::copy(templatePath, installed)) return false;
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(QFile::encodeName(installed).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_exec(db,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                          "INSERT INTO bestmoves(pos, ply, score, move) "
+                          "SELECT printf('9/9/9/9/9/9/9/9/9/%09d w soak', i), 1 + i % 20, i % 400 - 200, 'h2e2' FROM n",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok && QFileInfo(installed).size() > CACHE_CHECK_WAIT_BYTES;
 }
 
 // What the window's game held when it stopped playing.
@@ -179,6 +198,11 @@ int main(int argc, char** argv) {
   const QString settingsError = SaveSettings(settings, config);
   if (!settingsError.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(settingsError));
+    return 2;
+  }
+
+  if (!SeedCache(program + "/" + CACHE_FILE_NAME, config + "/" + CACHE_FILE_NAME)) {
+    std::fprintf(stderr, "cannot make the run's cache in %s\n", qPrintable(config));
     return 2;
   }
 
