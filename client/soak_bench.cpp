@@ -98,6 +98,15 @@ bool SeedCache(const QString& templatePath, const QString& installed) {
   return ok && QFileInfo(installed).size() > CACHE_CHECK_WAIT_BYTES;
 }
 
+// The resident memory of this process now, in MiB (0 when unknown).
+double ResidentMemoryMiB() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
 // What the window's game held when it stopped playing.
 struct PlayedGame {
   QString File;
@@ -264,8 +273,9 @@ int main(int argc, char** argv) {
     const QString error = form->SaveRecordFile(p.File);
     if (!error.isEmpty()) problems << p.File + ": not saved: " + error;
     played.push_back(p);
-    std::printf("game %3zu: %3lld plies%s, %s\n", played.size(), static_cast<long long>(p.Moves.size()),
-                p.Finished ? ", finished" : "", qPrintable(QFileInfo(p.File).fileName()));
+    std::printf("game %3zu: %3lld plies%s, %s, client %.0f MiB\n", played.size(),
+                static_cast<long long>(p.Moves.size()), p.Finished ? ", finished" : "",
+                qPrintable(QFileInfo(p.File).fileName()), ResidentMemoryMiB());
     std::fflush(stdout);
     if (played.size() == 1) form->grab().save(out + "/window-first-game.png");
   };
