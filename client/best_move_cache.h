@@ -6,8 +6,8 @@
 // three prepared statements (look-up, insert-or-ignore, deeper-only update)
 // with named parameters. The per-user copy is installed from the template in
 // the program's folder through a temporary file, and every copy is checked
-// (integrity, the bestmoves table and its columns, a unique index on pos)
-// before use. Each write is one short transaction, so the file is never left
+// (the bestmoves table and its columns, a unique index on pos, no stored SQL)
+// before use, and its integrity too (see Threads). Each write is one short transaction, so the file is never left
 // with an open write transaction between operations. The SQL stored in the
 // file never runs: every connection is defensive (no triggers, no views, no
 // schema functions with side effects, no writes to the schema), and a file
