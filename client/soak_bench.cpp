@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
   }
 
   QStringList problems;  // everything that makes the run fail
+  QElapsedTimer sinceTick;  // since the last tick of the stall timer
   int outcomes = 0;
   auto form = std::make_unique<MainForm>(program, config);
   form->Confirm = [](const QString&) { return true; };
@@ -226,7 +227,10 @@ int main(int argc, char** argv) {
     ++outcomes;
     QDialog* window = form->GameOverWindow();
     QTimer::singleShot(1000, window, [&, window] {
-      if (outcomes == 1) window->grab().save(out + "/game-over-window.png");
+      if (outcomes == 1) {
+        window->grab().save(out + "/game-over-window.png");
+        sinceTick.restart();
+      }
       window->accept();
     });
     showOutcome(code);
@@ -250,7 +254,6 @@ int main(int argc, char** argv) {
   // The longest gap between ticks of a 1 ms timer is the longest stall.
   qint64 longestStall = 0;
   size_t stallAfterGames = 0;  // games saved before the longest stall
-  QElapsedTimer sinceTick;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   std::vector<PlayedGame> played;
@@ -270,14 +273,20 @@ int main(int argc, char** argv) {
     p.FirstPly = game.FirstPly;
     p.Finished = game.State == GAME_FINISHED;
     for (int k = game.FirstPly + 1; k <= game.PlyCount; ++k) p.Moves << game.Moves[k];
+    QElapsedTimer saving;
+    saving.start();
     const QString error = form->SaveRecordFile(p.File);
+    const qint64 savedMs = saving.elapsed();
     if (!error.isEmpty()) problems << p.File + ": not saved: " + error;
     played.push_back(p);
-    std::printf("game %3zu: %3lld plies%s, %s, client %.0f MiB\n", played.size(),
+    std::printf("game %3zu: %3lld plies%s, %s saved in %lld ms, client %.0f MiB\n", played.size(),
                 static_cast<long long>(p.Moves.size()), p.Finished ? ", finished" : "",
-                qPrintable(QFileInfo(p.File).fileName()), ResidentMemoryMiB());
+                qPrintable(QFileInfo(p.File).fileName()), static_cast<long long>(savedMs), ResidentMemoryMiB());
     std::fflush(stdout);
-    if (played.size() == 1) form->grab().save(out + "/window-first-game.png");
+    if (played.size() == 1) {
+      form->grab().save(out + "/window-first-game.png");
+      sinceTick.restart();  // the screenshot is ours, not a stall of the client
+    }
   };
 
   QElapsedTimer wall;
