@@ -884,6 +884,10 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>bestmoves 표가 없습니다.</translation>
     </message>
     <message>
+        <source>The cache database holds triggers or views.</source>
+        <translation>캐시 데이터베이스에 트리거나 뷰가 들어 있습니다.</translation>
+    </message>
+    <message>
         <location line="+23"/>
         <location line="+21"/>
         <source>A unique index covering all pos rows is missing.</source>

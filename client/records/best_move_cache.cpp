@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <atomic>
 #include <exception>
-#include <string>
+#include <thread>
 
 namespace Tovel {
 
@@ -23,6 +24,9 @@ QString Translated(const char* marked) { return QCoreApplication::translate("uma
 constexpr const char* SQL_INTEGRITY_CHECK = "PRAGMA quick_check(1)";
 constexpr const char* SQL_TABLE_CHECK = "SELECT type FROM sqlite_master WHERE name='bestmoves' COLLATE NOCASE";
 constexpr const char* SQL_COLUMN_CHECK = "SELECT id,pos,ply,score,move FROM bestmoves LIMIT 0";
+// The cache needs neither triggers nor views, and a file that brings some
+// could run its own SQL on our writes.
+constexpr const char* SQL_STORED_SQL_CHECK = "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger','view')";
 constexpr const char* SQL_INDEX_LIST = "PRAGMA index_list(bestmoves)";
 // The table-valued form of "PRAGMA index_info(...)", so that the index name
 // read from the file can be bound instead of quoted into the text.
@@ -129,10 +133,62 @@ bool PathTaken(const QString& path) {
 
 }  // namespace
 
-struct BestMoveCache::Failure {
+struct CacheFailure {
   QString Message;
   bool Broken = false;  // the file's content is wrong
   bool Busy = false;    // another connection held the lock too long
+};
+
+namespace {
+
+CacheFailure SqlFailure(sqlite3* db, int rc) { return CacheFailure{ErrorText(db, rc), IsContentFault(rc), IsBusy(rc)}; }
+
+// A statement whose first row's first column must read `expected`; else the
+// file is broken with `message`.
+std::optional<CacheFailure> FirstValueIs(sqlite3* db, const char* sql, const char* expected, const char* message) {
+  Statement stmt;
+  int rc = sqlite3_prepare_v2(db, sql, -1, stmt.Out(), nullptr);
+  if (rc != SQLITE_OK) return SqlFailure(db, rc);
+  rc = sqlite3_step(stmt.Get());
+  if (rc == SQLITE_ROW && ColumnText(stmt.Get(), 0) == QLatin1String(expected)) return std::nullopt;
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return CacheFailure{Translated(message), true, false};
+  return SqlFailure(db, rc);
+}
+
+std::optional<CacheFailure> CheckIntegrity(sqlite3* db) {
+  return FirstValueIs(db, SQL_INTEGRITY_CHECK, "ok", QT_TRANSLATE_NOOP("umain", "The database integrity check failed."));
+}
+
+// Opens a connection that runs none of the SQL stored in the file: no
+// triggers, no views, no schema functions with side effects, no writes to
+// the schema. Gives the error code; the connection (when there is one) is
+// the caller's to close.
+int OpenDefensive(const QString& path, int flags, int32_t busyTimeoutMs, sqlite3** db) {
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
+  const std::pair<int, int> settings[] = {{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                                          {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                          {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                          {SQLITE_DBCONFIG_ENABLE_VIEW, 0}};
+  for (const auto& [option, value] : settings)
+    if (rc == SQLITE_OK) rc = sqlite3_db_config(*db, option, value, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(*db, busyTimeoutMs);
+  return rc;
+}
+
+}  // namespace
+
+// The worker of one integrity check and its own read-only connection.
+struct BestMoveCache::IntegrityCheck {
+  sqlite3* Db = nullptr;
+  std::thread Worker;
+  std::atomic<bool> Done{false};
+  std::optional<CacheFailure> Result;  // written by the worker before Done
+
+  ~IntegrityCheck() {
+    if (Db) sqlite3_interrupt(Db);
+    if (Worker.joinable()) Worker.join();
+    if (Db) sqlite3_close_v2(Db);
+  }
 };
 
 BestMoveCache::BestMoveCache(CacheLogSink log) : log_(std::move(log)) {}
@@ -149,6 +205,9 @@ void BestMoveCache::RollBackIfActive() {
 
 void BestMoveCache::CloseMoveCache() {
   CacheEnabled_ = false;
+  openDeferred_ = false;
+  StopIntegrityCheck();
+  held_.clear();
   for (sqlite3_stmt** stmt : {&tqBMSelect, &tqBMInsert, &tqBMUpdate}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
@@ -173,37 +232,24 @@ void BestMoveCache::SkipBusy(const QString& message) {
 
 std::optional<BestMoveCache::Failure> BestMoveCache::Connect(const QString& path) {
   // Read-write without the create flag: a missing file is never created.
-  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &dbSQLite3, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc == SQLITE_OK) {
-    const std::string timeout = "PRAGMA busy_timeout=" + std::to_string(CACHE_BUSY_TIMEOUT_MS);
-    rc = sqlite3_exec(dbSQLite3, timeout.c_str(), nullptr, nullptr, nullptr);
-  }
+  const int rc = OpenDefensive(path, SQLITE_OPEN_READWRITE, CACHE_BUSY_TIMEOUT_MS, &dbSQLite3);
   if (rc == SQLITE_OK) return std::nullopt;
   Failure failure{ErrorText(dbSQLite3, rc), false, IsBusy(rc)};
   CloseMoveCache();
   return failure;
 }
 
-std::optional<BestMoveCache::Failure> BestMoveCache::Validate() {
+std::optional<BestMoveCache::Failure> BestMoveCache::Validate(bool withIntegrity) {
   sqlite3* db = dbSQLite3;
-  auto sqlFailure = [db](int rc) { return Failure{ErrorText(db, rc), IsContentFault(rc), IsBusy(rc)}; };
+  auto sqlFailure = [db](int rc) { return SqlFailure(db, rc); };
   auto broken = [](const char* message) { return Failure{Translated(message), true, false}; };
 
-  // A statement whose first row's first column must read `expected`.
-  auto firstValueIs = [&](const char* sql, const char* expected, const char* message) -> std::optional<Failure> {
-    Statement stmt;
-    int rc = sqlite3_prepare_v2(db, sql, -1, stmt.Out(), nullptr);
-    if (rc != SQLITE_OK) return sqlFailure(rc);
-    rc = sqlite3_step(stmt.Get());
-    if (rc == SQLITE_ROW)
-      return ColumnText(stmt.Get(), 0) == QLatin1String(expected) ? std::optional<Failure>() : broken(message);
-    if (rc == SQLITE_DONE) return broken(message);
-    return sqlFailure(rc);
-  };
-  if (auto f =
-          firstValueIs(SQL_INTEGRITY_CHECK, "ok", QT_TRANSLATE_NOOP("umain", "The database integrity check failed.")))
+  if (withIntegrity)
+    if (auto f = CheckIntegrity(db)) return f;
+  if (auto f = FirstValueIs(db, SQL_TABLE_CHECK, "table", QT_TRANSLATE_NOOP("umain", "The bestmoves table is missing.")))
     return f;
-  if (auto f = firstValueIs(SQL_TABLE_CHECK, "table", QT_TRANSLATE_NOOP("umain", "The bestmoves table is missing.")))
+  if (auto f = FirstValueIs(db, SQL_STORED_SQL_CHECK, "0",
+                            QT_TRANSLATE_NOOP("umain", "The cache database holds triggers or views.")))
     return f;
   {
     Statement stmt;
@@ -250,9 +296,9 @@ std::optional<BestMoveCache::Failure> BestMoveCache::Validate() {
   return broken(QT_TRANSLATE_NOOP("umain", "A unique index covering all pos rows is missing."));
 }
 
-std::optional<BestMoveCache::Failure> BestMoveCache::ConnectAndValidate(const QString& path) {
+std::optional<BestMoveCache::Failure> BestMoveCache::ConnectAndValidate(const QString& path, bool withIntegrity) {
   if (auto f = Connect(path)) return f;
-  if (auto f = Validate()) {
+  if (auto f = Validate(withIntegrity)) {
     CloseMoveCache();
     return f;
   }
@@ -280,7 +326,7 @@ std::optional<BestMoveCache::Failure> BestMoveCache::Install(const QString& inst
     }
   } pending{temporary};
 
-  const std::optional<Failure> invalid = ConnectAndValidate(temporary);
+  const std::optional<Failure> invalid = ConnectAndValidate(temporary, true);
   CloseMoveCache();
   if (invalid) return Failure{invalid->Message};
   // A plain rename that fails when the target exists: never replace a file.
@@ -328,8 +374,14 @@ void BestMoveCache::OpenMoveCache(const QString& installedPath, const QString& t
   CloseMoveCache();
   CacheFailureReported = false;
   CacheBusyReported = false;
+  installedPath_ = QFileInfo(installedPath).absoluteFilePath();
+  templatePath_ = templatePath;
+  OpenInstalled();
+}
+
+void BestMoveCache::OpenInstalled() {
   try {
-    const QString installed = QFileInfo(installedPath).absoluteFilePath();
+    const QString& installed = installedPath_;
     if (!QDir().mkpath(QFileInfo(installed).absolutePath())) {
       DisableMoveCache(QCoreApplication::translate("umain", "Could not create the cache folder."));
       return;
@@ -340,45 +392,128 @@ void BestMoveCache::OpenMoveCache(const QString& installedPath, const QString& t
     }
     bool installedNow = false;
     if (!PathTaken(installed)) {
-      if (auto f = Install(installed, templatePath)) {
+      if (auto f = Install(installed, templatePath_)) {
         DisableMoveCache(f->Message);
         return;
       }
       installedNow = true;
     }
-    std::optional<Failure> failure = ConnectAndValidate(installed);
+    // The fresh copy had its full check; an older one gets its integrity
+    // checked after the start.
+    std::optional<Failure> failure = ConnectAndValidate(installed, false);
+    if (!failure) failure = Prepare();
+    if (failure && failure->Busy) {
+      // Another client holds the file: nothing could be checked, nothing is
+      // wrong. The next look-up or write tries again.
+      CloseMoveCache();
+      openDeferred_ = true;
+      SkipBusy(failure->Message);
+      return;
+    }
     // A copy that was fine once and is broken now is kept for inspection and
     // replaced, so that the cache does not stay off on every later start. A
     // fresh copy failing means the template is wrong: nothing to gain there.
     if (failure && failure->Broken && !installedNow) {
-      const std::optional<QString> aside = MoveAside(installed);
-      if (!aside) {
-        DisableMoveCache(failure->Message + " " +
-                         QCoreApplication::translate("umain", "The broken cache database could not be moved aside."));
-        return;
-      }
-      Log(QCoreApplication::translate("umain", "! The broken cache database was moved to %1 (%2).")
-              .arg(*aside, failure->Message));
-      if (auto f = Install(installed, templatePath)) {
-        DisableMoveCache(f->Message);
-        return;
-      }
-      failure = ConnectAndValidate(installed);
+      ReplaceBroken(*failure);
+      return;
     }
-    if (!failure) failure = Prepare();
     if (failure) {
       DisableMoveCache(failure->Message);
       return;
     }
     CacheEnabled_ = true;
+    if (!installedNow) {
+      StartIntegrityCheck();
+      if (QFileInfo(installed).size() <= IntegrityWaitBytes) FinishIntegrityCheck();
+    }
   } catch (const std::exception& e) {
     DisableMoveCache(QString::fromLocal8Bit(e.what()));
   }
 }
 
+bool BestMoveCache::ReplaceBroken(const Failure& failure) {
+  CloseMoveCache();
+  const std::optional<QString> aside = MoveAside(installedPath_);
+  if (!aside) {
+    DisableMoveCache(failure.Message + " " +
+                     QCoreApplication::translate("umain", "The broken cache database could not be moved aside."));
+    return false;
+  }
+  Log(QCoreApplication::translate("umain", "! The broken cache database was moved to %1 (%2).")
+          .arg(*aside, failure.Message));
+  std::optional<Failure> f = Install(installedPath_, templatePath_);
+  if (!f) f = ConnectAndValidate(installedPath_, false);
+  if (!f) f = Prepare();
+  if (f) {
+    DisableMoveCache(f->Message);
+    return false;
+  }
+  CacheEnabled_ = true;
+  return true;
+}
+
+void BestMoveCache::StartIntegrityCheck() {
+  auto check = std::make_unique<IntegrityCheck>();
+  const int rc = OpenDefensive(installedPath_, SQLITE_OPEN_READONLY, CACHE_CHECK_BUSY_TIMEOUT_MS, &check->Db);
+  if (rc != SQLITE_OK) {
+    check->Result = SqlFailure(check->Db, rc);
+    check->Done = true;
+  } else {
+    IntegrityCheck* c = check.get();
+    c->Worker = std::thread([c] {
+      c->Result = CheckIntegrity(c->Db);
+      c->Done = true;
+    });
+  }
+  check_ = std::move(check);
+}
+
+void BestMoveCache::StopIntegrityCheck() { check_.reset(); }  // interrupts the worker and waits for it
+
+void BestMoveCache::FinishIntegrityCheck() {
+  if (!check_) return;
+  if (check_->Worker.joinable()) check_->Worker.join();
+  const std::optional<Failure> failure = check_->Result;
+  check_.reset();
+  std::vector<HeldWrite> held;
+  held.swap(held_);
+  if (failure && failure->Busy) {
+    // Another client kept writing throughout: the file stays in use
+    // unchecked, as it was before this run.
+    SkipBusy(failure->Message);
+  } else if (failure && failure->Broken) {
+    if (!ReplaceBroken(*failure)) return;
+  } else if (failure) {
+    DisableMoveCache(failure->Message);
+    return;
+  }
+  for (const HeldWrite& w : held) CacheWrite(w.Key, w.Depth, w.Score, w.Move, w.WithInsert);
+}
+
+bool BestMoveCache::Ready() {
+  if (openDeferred_) {
+    openDeferred_ = false;
+    OpenInstalled();
+  }
+  if (check_ && check_->Done) FinishIntegrityCheck();
+  return CacheEnabled_;
+}
+
 bool BestMoveCache::CacheLookup(const QString& key, CachedMove& found) {
   found = CachedMove{};
+  if (!Ready()) return false;
+  bool hit = LookupStored(key, found);
   if (!CacheEnabled_) return false;
+  // Writes held for the check count as written, in their order.
+  for (const HeldWrite& w : held_) {
+    if (w.Key != key || !(hit ? w.Depth > found.Depth : w.WithInsert)) continue;
+    found = CachedMove{w.Depth, w.Score, w.Move};
+    hit = true;
+  }
+  return hit;
+}
+
+bool BestMoveCache::LookupStored(const QString& key, CachedMove& found) {
   // Translated only on failure: look-ups are frequent.
   auto stage = [] { return QCoreApplication::translate("umain", "Cache lookup: "); };
   if (!dbSQLite3 || !tqBMSelect) {
@@ -429,7 +564,12 @@ void BestMoveCache::CacheWriteDeeper(const QString& key, int32_t depth, int32_t 
 }
 
 void BestMoveCache::CacheWrite(const QString& key, int32_t depth, int32_t score, const QString& move, bool withInsert) {
-  if (!CacheEnabled_ || depth <= 0 || !IsCoordinateMove(move)) return;
+  if (depth <= 0 || !IsCoordinateMove(move) || !Ready()) return;
+  if (check_) {
+    // The worker is reading the file: written once it has passed.
+    if (held_.size() < CACHE_HELD_WRITES_MAX) held_.push_back(HeldWrite{key, depth, score, move, withInsert});
+    return;
+  }
   // Each stage ends the write on failure: a busy database skips it (after
   // undoing what this write began), any other error switches the cache off.
   QString error;  // the database's text of the last failed step

@@ -135,6 +135,10 @@ TEST_F(CacheTest, RefusesABadTemplateAndInstallsNothing) {
       {"no table", "CREATE TABLE other(pos TEXT);", "The bestmoves table is missing."},
       {"a view", "CREATE TABLE t(pos TEXT); CREATE VIEW bestmoves AS SELECT * FROM t;",
        "The bestmoves table is missing."},
+      {"a trigger",
+       table + "CREATE UNIQUE INDEX i ON bestmoves(pos);"
+               "CREATE TRIGGER t AFTER INSERT ON bestmoves BEGIN DELETE FROM bestmoves; END;",
+       "The cache database holds triggers or views."},
       {"no score column",
        "CREATE TABLE bestmoves(id INTEGER PRIMARY KEY, pos TEXT, ply INTEGER, move TEXT);"
        "CREATE UNIQUE INDEX i ON bestmoves(pos);",
@@ -398,18 +402,150 @@ TEST_F(CacheTest, LockedDatabaseSkipsOneOperationAndStaysOn) {
   EXPECT_TRUE(cache->CacheEnabled());
   EXPECT_EQ(log.size(), 1);
 
-  // Locked while opening: nothing can be checked, so the cache is off for
-  // this run, and the good file is neither moved nor replaced.
-  cache.reset();
-  log.clear();
+}
+
+// Locked while opening: nothing could be checked and nothing is wrong, so
+// the good file is neither moved nor replaced, and the next access once the
+// lock is gone opens it.
+TEST_F(CacheTest, LockedAtTheStartOpensAtALaterAccess) {
+  auto other = InstallAndConnect();
+  ASSERT_TRUE(other->Exec("INSERT INTO bestmoves(pos, ply, score, move) VALUES('" + KEY + "', 5, 10, 'h2e2')"));
   ASSERT_TRUE(other->Exec("BEGIN EXCLUSIVE"));
-  cache = Open();
+  auto cache = Open();
   EXPECT_FALSE(cache->CacheEnabled());
-  ASSERT_EQ(log.size(), 1);
-  EXPECT_EQ(log[0], DISABLED + "database is locked");
-  EXPECT_TRUE(AsideFiles().isEmpty());
+  EXPECT_EQ(log, QStringList{"! SQLite cache busy, skipped: database is locked"});
+  CachedMove found;
+  EXPECT_FALSE(cache->CacheLookup(KEY, found));  // still locked: this one is skipped
+  cache->CacheWriteNew(KEY2, 6, 11, "c3c4");
+  EXPECT_FALSE(cache->CacheEnabled());
   ASSERT_TRUE(other->Exec("COMMIT"));
+
+  ASSERT_TRUE(cache->CacheLookup(KEY, found));
+  EXPECT_EQ(found.Move, "h2e2");
+  EXPECT_TRUE(cache->CacheEnabled());
+  cache->CacheWriteNew(KEY2, 6, 11, "c3c4");
   EXPECT_EQ(other->Rows("SELECT count(*) FROM bestmoves"), QStringList{"2"});
+  EXPECT_EQ(log.size(), 1) << log.join('\n').toStdString();
+  EXPECT_TRUE(AsideFiles().isEmpty());
+}
+
+// A file that brings SQL of its own (a trigger that fills the disk on every
+// write, a view) is broken: it is moved aside untouched and replaced, and
+// its SQL never ran.
+TEST_F(CacheTest, StoredSqlNeverRuns) {
+  const QString spill = "CREATE TABLE spill(x);";
+  const QString fill = "INSERT INTO spill VALUES(zeroblob(100000)); ";
+  const QString extras[] = {
+      spill + "CREATE TRIGGER t AFTER INSERT ON bestmoves BEGIN " + fill + "END;",
+      spill + "CREATE TRIGGER t BEFORE UPDATE ON bestmoves BEGIN " + fill + "END;",
+      spill + "CREATE VIEW v AS SELECT * FROM bestmoves;",
+  };
+  for (const QString& extra : extras) {
+    SCOPED_TRACE(extra.toStdString());
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+    log.clear();
+    InstallAndConnect()->Exec(extra);
+    const QByteArray before = ReadBytes(installed);
+    log.clear();
+    auto cache = Open();
+    EXPECT_TRUE(cache->CacheEnabled());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("The cache database holds triggers or views.")) << log[0].toStdString();
+    ASSERT_EQ(AsideFiles().size(), 1);
+    EXPECT_EQ(ReadBytes(folder + "/" + AsideFiles()[0]), before);
+    cache->CacheWriteNew(KEY, 4, 10, "b0c2");
+    cache->CacheWriteDeeper(KEY, 5, 10, "b0c2");
+    CachedMove found;
+    EXPECT_TRUE(cache->CacheLookup(KEY, found));
+  }
+}
+
+// A trigger that another program adds while the cache is open does not fire
+// on the cache's writes either.
+TEST_F(CacheTest, TriggersAddedWhileOpenDoNotFire) {
+  const QString fill = "INSERT INTO spill VALUES(zeroblob(100000)); ";
+  auto other = InstallAndConnect();
+  auto cache = Open();
+  ASSERT_TRUE(other->Exec("CREATE TABLE spill(x); CREATE TRIGGER t AFTER INSERT ON bestmoves BEGIN " + fill + "END;"));
+  ASSERT_TRUE(other->Exec("CREATE TRIGGER u AFTER UPDATE ON bestmoves BEGIN " + fill + "END;"));
+  cache->CacheWriteNew(KEY, 4, 10, "b0c2");
+  cache->CacheWriteDeeper(KEY, 6, 12, "h2e2");
+  EXPECT_EQ(other->Rows("SELECT ply, move FROM bestmoves"), QStringList{"6|h2e2"});
+  EXPECT_EQ(other->Rows("SELECT count(*) FROM spill"), QStringList{"0"});
+  EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+}
+
+// A file above the wait size is opened at once and checked on the worker:
+// look-ups go on meanwhile, writes are held (and found) until the check has
+// passed, and a file the check finds broken is replaced with what was
+// written since the start.
+TEST_F(CacheTest, LargeFilesAreCheckedAfterTheStart) {
+  QByteArray filled;
+  {
+    auto connection = InstallAndConnect();
+    connection->Exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO bestmoves(pos, ply, score, move) SELECT 'position ' || i, 5, i, 'a3a4' FROM n;");
+  }
+  filled = ReadBytes(installed);
+  ASSERT_GT(filled.size(), 16 * 4096);
+  // Pages in the middle overwritten: the schema still reads, the check fails.
+  QByteArray damaged = filled;
+  damaged.replace(damaged.size() / 2 / 4096 * 4096, 2 * 4096, QByteArray(2 * 4096, '\x5a'));
+
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "damaged" : "sound");
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+    {
+      QFile file(installed);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(broken ? damaged : filled);
+    }
+    log.clear();
+    auto cache = std::make_unique<BestMoveCache>([this](const QString& line) { log << line; });
+    cache->IntegrityWaitBytes = 0;
+    cache->OpenMoveCache(installed, BuiltTemplate());
+    EXPECT_TRUE(cache->CacheEnabled());
+    EXPECT_TRUE(cache->IntegrityCheckRunning());
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    cache->CacheWriteNew(KEY, 7, 3, "h2e2");
+    CachedMove found;
+    ASSERT_TRUE(cache->CacheLookup(KEY, found));
+    EXPECT_EQ(found.Depth, 7);
+    cache->CacheWriteDeeper(KEY, 9, 4, "b0c2");
+    ASSERT_TRUE(cache->CacheLookup(KEY, found));
+    EXPECT_EQ(found.Move, "b0c2");
+
+    cache->FinishIntegrityCheck();
+    EXPECT_FALSE(cache->IntegrityCheckRunning());
+    EXPECT_TRUE(cache->CacheEnabled());
+    if (broken) {
+      ASSERT_EQ(log.size(), 1);
+      EXPECT_TRUE(log[0].contains("moved")) << log[0].toStdString();
+      ASSERT_EQ(AsideFiles().size(), 1);
+      EXPECT_EQ(ReadBytes(folder + "/" + AsideFiles()[0]), damaged);
+    } else {
+      EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+      EXPECT_TRUE(cache->CacheLookup("position 2999", found));
+    }
+    EXPECT_EQ(Connection(installed).Rows("SELECT ply, score, move FROM bestmoves WHERE pos = '" + KEY + "'"),
+              QStringList{"9|4|b0c2"});
+  }
+
+  // Closed while the check runs: the worker is stopped, nothing is written.
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + name);
+  {
+    QFile file(installed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(filled);
+  }
+  auto cache = std::make_unique<BestMoveCache>([this](const QString& line) { log << line; });
+  cache->IntegrityWaitBytes = 0;
+  cache->OpenMoveCache(installed, BuiltTemplate());
+  cache->CacheWriteNew(KEY2, 7, 3, "h2e2");
+  cache.reset();
+  EXPECT_EQ(Connection(installed).Rows("SELECT count(*) FROM bestmoves WHERE pos = '" + KEY2 + "'"),
+            QStringList{"0"});
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "main_game.h"
 
 #include "recording_view.h"
+#include "run_event_loop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
@@ -27,22 +27,6 @@ double CpuSeconds() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   return use.ru_utime.tv_sec + use.ru_stime.tv_sec + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop for ms milliseconds, or until done() holds (looked at
-// every 5 ms, so the wait itself costs next to nothing).
-void Run(int ms, const std::function<bool()>& done = [] { return false; }) {
-  if (done()) return;
-  QEventLoop loop;
-  QTimer limit, poll;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done()) loop.quit();
-  });
-  limit.start(ms);
-  poll.start(5);
-  loop.exec();
 }
 
 }  // namespace
@@ -77,12 +61,12 @@ int main(int argc, char** argv) {
   QElapsedTimer start;
   start.start();
   game.StartMainEngine(exe);
-  Run(15000, [&] { return view.Log.contains("< pong 1"); });
+  Tovel::RunEventLoop(15000, [&] { return view.Log.contains("< pong 1"); });
   const qint64 readyMs = start.elapsed();
   std::printf("engine start to readiness: %lld ms\n", static_cast<long long>(readyMs));
 
   double cpu0 = CpuSeconds();
-  Run(5000);
+  Tovel::RunEventLoop(5000);
   std::printf("client CPU while idle: %.2f %% of one core\n", (CpuSeconds() - cpu0) / 5.0 * 100);
 
   // A game: the engine thinks at depth 14 after every human move.
@@ -95,7 +79,7 @@ int main(int argc, char** argv) {
   qint64 thinkingMs = 0;
   int moves = 0;
   for (; moves < 12 && game.Game_.State == GAME_PLAYING; ++moves) {
-    Run(60000, [&] { return game.IsHumanTurn() || game.Game_.State != GAME_PLAYING; });
+    Tovel::RunEventLoop(60000, [&] { return game.IsHumanTurn() || game.Game_.State != GAME_PLAYING; });
     if (game.Game_.State != GAME_PLAYING) break;
     const Game& g = game.Game_;
     bool moved = false;
@@ -104,7 +88,7 @@ int main(int argc, char** argv) {
       if (!IsChoPiece(g.Boards[g.ViewPly][r][c], true)) continue;
       const int seen = view.Highlights;
       game.LiftPiece(r, c);
-      Run(5000, [&] { return view.Highlights > seen; });
+      Tovel::RunEventLoop(5000, [&] { return view.Highlights > seen; });
       const QStringList targets = game.Lift().LiftTargets;
       if (targets.isEmpty()) continue;
       int32_t tr, tc;
@@ -114,7 +98,7 @@ int main(int argc, char** argv) {
       moved = true;
     }
     if (!moved) break;
-    Run(60000, [&] { return !game.Engine_.Thinking; });
+    Tovel::RunEventLoop(60000, [&] { return !game.Engine_.Thinking; });
     thinkingMs += thinking.elapsed();
   }
   const double cpuThinking = CpuSeconds() - cpu0;
