@@ -54,14 +54,14 @@ for suite in rules_tests position_tests eval_tests search_tests "frontend_tests 
     cat "$logs/$name.txt"
     failed+=("$(failed_in "$name" "$logs/$name.txt")")
   fi
-  grep -E '^\[  (PASSED|FAILED)  \]' "$logs/$name.txt" | sed "s/^/sanitized $name: /"
+  grep -E '^\[  (PASSED|FAILED)  \]' "$logs/$name.txt" | sed "s/^/sanitized $name: /" || true
 done
 
 if ! wait "$stress"; then
   cat "$logs/stress.txt"
   failed+=("$(failed_in "stress test" "$logs/stress.txt")")
 fi
-grep -E 'rounds in|^\[  (PASSED|FAILED)  \]' "$logs/stress.txt" | sed 's/^/sanitized stress test: /'
+grep -E 'rounds in|^\[  (PASSED|FAILED)  \]' "$logs/stress.txt" | sed 's/^/sanitized stress test: /' || true
 echo "sanitized tests: $(( $(date +%s) - start )) s"
 if [ ${#failed[@]} -gt 0 ]; then
   (IFS=';'; echo "sanitizer: FAILED: ${failed[*]}" | sed 's/;/; /g')

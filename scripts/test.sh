@@ -49,9 +49,7 @@ failed_names() {
   if [ -n "$line" ]; then echo "${line#"$1: FAILED: "}"; else echo "status $3, see above"; fi
 }
 
-status=0
-bash scripts/check-layers.sh || status=$?
-if [ "$status" -eq 0 ]; then verdict layers 0 passed; else verdict layers 1 FAILED "the includes above"; fi
+if bash scripts/check-layers.sh; then verdict layers 0 passed; else verdict layers 1 FAILED "the includes above"; fi
 
 # The unit part: a build that fails still runs the tests that were built.
 unitFailed=()

@@ -24,7 +24,7 @@ QString Tr(const char* context, const char* source) { return QCoreApplication::t
 // reads back. The engine may write a pass as its general's square twice; the
 // record writes it "@@@@".
 QString RecordableEngineMove(const Board& board, bool choToMove, const QString& move) {
-  if (move == QLatin1String(PASS_MOVE)) return move;
+  if (move == QLatin1String(PASS_MOVE)) return move;  // before the square test: "@@@@" is two equal halves
   if (move.size() == 4 && move.left(2) == move.mid(2)) {
     int32_t row, column;
     if (!SquareOf(move, row, column)) return {};
@@ -211,10 +211,14 @@ QStringList MainGame::HeaderTagLines() const {
           QString("[FEN \"%1\"]").arg(EscapePgnTagValue(Game_.StartFen))};
 }
 
+QString MainGame::RecordHeaderText() const {
+  return HeaderTagLines().join("\r\n") + "\r\n" + BASIS_TAG_LINE + "\r\n";
+}
+
 void MainGame::RefreshRecordHeader() {
   if (Game_.State == GAME_REPLAY) return;  // the memo shows the loaded record
   if (Game_.Recording) {
-    Game_.HeaderText = HeaderTagLines().join("\r\n") + "\r\n" + BASIS_TAG_LINE + "\r\n";
+    Game_.HeaderText = RecordHeaderText();
     for (int k = 0; k <= Game_.PlyCount && k <= MAX_PLIES; ++k) Game_.MemoText[k] = BuildRecordText(k);
     GameMemo = Game_.MemoText[Game_.ViewPly];
     ShowGameMemoText(GameMemo);
@@ -418,9 +422,7 @@ void MainGame::MakeHumanMove(int32_t row, int32_t column) {
       Engine_.LastThink.Score = cached.Score;
       StorePendingEval(EVAL_ORIGIN_CACHE);
       Engine_.Thinking = true;  // the reply is the engine's move
-      engineMoveOrigin_ = EVAL_ORIGIN_CACHE;
-      ApplyEngineMove(cached.Move);
-      engineMoveOrigin_ = EVAL_ORIGIN_ENGINE_REPLY;
+      ApplyEngineMove(cached.Move, EVAL_ORIGIN_CACHE);
       lastCachedMove_ = cached.Move;
       lastCachedMovePly_ = Game_.PlyCount;
       EngineClock() -= CACHED_REPLY_COST_CS;
@@ -500,7 +502,7 @@ void MainGame::StartEngineThinking(const QString& command) {
   SendEngineCommand(command);
 }
 
-void MainGame::ApplyEngineMove(const QString& move) {
+void MainGame::ApplyEngineMove(const QString& move, int32_t origin) {
   StorePendingEval(EVAL_ORIGIN_ENGINE_REPLY);
   CancelLift(false);
   Engine_.Thinking = false;
@@ -533,7 +535,7 @@ void MainGame::ApplyEngineMove(const QString& move) {
     Game_.Boards[v + 1] = BoardAfterMove(Game_.Boards[v], move);
   }
   view_->ShowBoard(Game_.Boards[v + 1]);
-  RecordMove(move);
+  RecordMove(move, origin);
   view_->RefreshLabels();
   view_->RefreshControls();
   view_->RepaintBoard();
@@ -719,7 +721,7 @@ QString MainGame::BuildRecordText(int32_t plies) const {
   return text + lines.join("\r\n");
 }
 
-void MainGame::RecordMove(const QString& move) {
+void MainGame::RecordMove(const QString& move, int32_t engineOrigin) {
   const int p = Game_.ViewPly;
   if (p >= MAX_PLIES) return;
   const bool humanPly = (p % 2 == 0) == Game_.HumanIsCho;
@@ -733,7 +735,7 @@ void MainGame::RecordMove(const QString& move) {
     // that chose it, seen from the engine; the helper's search of the next
     // position replaces it when the helper runs.
     if (!humanPly && Engine_.LastThink.Depth >= 1)
-      e = MoveEval{true, Engine_.LastThink.Score, Engine_.LastThink.Depth, engineMoveOrigin_};
+      e = MoveEval{true, Engine_.LastThink.Score, Engine_.LastThink.Depth, engineOrigin};
     Game_.Moves[p + 1] = move;
     Game_.Evals[p] = e;
     view_->ShowLastMoveArrow(Game_.Boards[p], move, p % 2 == 0 ? 1 : 0);
@@ -842,11 +844,7 @@ void MainGame::BeginGame() {
   Game_.State = GAME_PLAYING;
   view_->ResetHelperState();
   Game_.Recording = true;
-  static const QRegularExpression lineEnds(R"(\r\n|\r|\n)");
-  const QStringList memoLines = Game_.MemoText[0].split(lineEnds);
-  QString header;
-  for (int i = 0; i < 4 && i < memoLines.size(); ++i) header += memoLines[i] + "\r\n";
-  Game_.HeaderText = header + BASIS_TAG_LINE + "\r\n";
+  Game_.HeaderText = RecordHeaderText();
   Game_.MemoText[Game_.PlyCount] = BuildRecordText(Game_.PlyCount);
   GameMemo = Game_.MemoText[Game_.PlyCount];
   ShowGameMemoText(GameMemo);

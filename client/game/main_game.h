@@ -76,7 +76,9 @@ class MainGame : public QObject, public BoardHost {
 
   // Game flow.
   void SendMoveWithClocks(int32_t engineClock, int32_t humanClock, const QString& move);
-  void ApplyEngineMove(const QString& move);
+  // origin: where the score of the engine's move comes from (its search, or
+  // the cached row it was played from).
+  void ApplyEngineMove(const QString& move, int32_t origin = EVAL_ORIGIN_ENGINE_REPLY);
   void CheckGameEnd();
   void FinishGame(const QString& result, const QString& reason);
   void OnPong(int32_t requestId);
@@ -84,7 +86,7 @@ class MainGame : public QObject, public BoardHost {
   void OnReady();
 
   // Records.
-  void RecordMove(const QString& move);
+  void RecordMove(const QString& move, int32_t engineOrigin = EVAL_ORIGIN_ENGINE_REPLY);
   void StoreMoveEval(int32_t ply, const MoveEval& eval);
   void StorePendingEval(int32_t origin);
   QString BuildRecordText(int32_t plies) const;
@@ -147,6 +149,8 @@ class MainGame : public QObject, public BoardHost {
   void ShowGameMemoText(const QString& text);
   // The White, Black, Variant and FEN tag lines of this game.
   QStringList HeaderTagLines() const;
+  // The header of the record being played: its tag lines and the basis tag.
+  QString RecordHeaderText() const;
   void TakeBackRefusedMove(const QString& move);
   void TakeBackRefusedCachedReply();
   // Takes the last ply off the game (its evaluation too) and shows the
@@ -170,8 +174,6 @@ class MainGame : public QObject, public BoardHost {
   int32_t startFirstPly_ = 0;
   bool startForceMode_ = false;
   bool startHumanIsCho_ = true;
-  // Where the evaluation of the engine's move being applied comes from.
-  int32_t engineMoveOrigin_ = EVAL_ORIGIN_ENGINE_REPLY;
   // The last line from or command to the engine (tick ms), the engine's
   // clock (centiseconds) when it was last sent a command, and whether it has
   // been silent past that clock.

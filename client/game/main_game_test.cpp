@@ -458,8 +458,8 @@ TEST_F(GameWithADeafEngine, TheLinkEndsWithTheReason) {
   game_.Engine_.Listener->InputStallTimeoutMs = 500;
   ASSERT_TRUE(WaitUntil([&] { return !game_.Engine_.Connected; }, 10000));
   EXPECT_EQ(view_.Status[0], "Engine not connected");
-  EXPECT_EQ(view_.Status[1], "The engine has not read its input for 10 seconds.");
-  EXPECT_TRUE(view_.Log.contains("! The engine has not read its input for 10 seconds."));
+  EXPECT_EQ(view_.Status[1], "The engine has not read its input for 0.5 seconds.");
+  EXPECT_TRUE(view_.Log.contains("! The engine has not read its input for 0.5 seconds."));
   EXPECT_TRUE(WaitUntil([&] { return !IsProcessRunning(game_.Engine_.Process.get()); }, 5000));
 }
 

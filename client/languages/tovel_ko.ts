@@ -705,8 +705,8 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>%1을(를) 찾지 못했습니다.</translation>
     </message>
     <message>
-        <source>The engine has not read its input for 10 seconds.</source>
-        <translation>엔진이 10초 동안 입력을 읽지 않았습니다.</translation>
+        <source>The engine has not read its input for %1 seconds.</source>
+        <translation>엔진이 %1초 동안 입력을 읽지 않았습니다.</translation>
     </message>
     <message>
         <source>The engine left more than 4 MiB of its input unread.</source>

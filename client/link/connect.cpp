@@ -38,7 +38,7 @@ constexpr const char* rsenginerequestpending =
 constexpr const char* rsengineconfirmationfailed =
     QT_TRANSLATE_NOOP("uconnect", "Could not send the engine request confirmation.");
 constexpr const char* rsengineinputstalled =
-    QT_TRANSLATE_NOOP("uconnect", "The engine has not read its input for 10 seconds.");
+    QT_TRANSLATE_NOOP("uconnect", "The engine has not read its input for %1 seconds.");
 constexpr const char* rsengineinputfull =
     QT_TRANSLATE_NOOP("uconnect", "The engine left more than 4 MiB of its input unread.");
 constexpr const char* rsengineinputclosed = QT_TRANSLATE_NOOP("uconnect", "The engine closed its input.");
@@ -631,7 +631,7 @@ void EngineListener::run() {
       // An engine that leaves its input untaken has stopped reading: the
       // commands queued for it would never have an effect.
       if (Process != nullptr && Process->InputStalledMs() >= static_cast<uint64_t>(InputStallTimeoutMs.load())) {
-        error = Tr(rsengineinputstalled);
+        error = Tr(rsengineinputstalled).arg(InputStallTimeoutMs.load() / 1000.0);
         break;
       }
       if (bytes.isEmpty()) {

@@ -31,7 +31,6 @@ const QString REQUEST_TIMEOUT = "The engine request timed out (5 seconds).";
 const QString LINE_LIMIT = "An engine response line exceeded the length limit.";
 const QString REQUEST_PENDING = "A new engine request was sent before the previous request completed.";
 const QString CONFIRMATION_FAILED = "Could not send the engine request confirmation.";
-const QString INPUT_STALLED = "The engine has not read its input for 10 seconds.";
 const QString INPUT_FULL = "The engine left more than 4 MiB of its input unread.";
 
 // True when no process (not even a zombie) has the id any more.
@@ -570,7 +569,7 @@ TEST_F(ListenerTest, AnEngineThatLeavesItsInputUntakenEndsTheLink) {
   const QString line(1000, 'z');
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(SendEngineLine(process.get(), line));
   ASSERT_TRUE(WaitForError());
-  EXPECT_EQ(listener->Errors, QStringList({INPUT_STALLED}));
+  EXPECT_EQ(listener->Errors, QStringList({"The engine has not read its input for 0.5 seconds."}));
   EXPECT_TRUE(WaitUntil([&] { return !IsProcessRunning(process.get()); }, 5000));
 }
 

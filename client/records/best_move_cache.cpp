@@ -181,11 +181,12 @@ int OpenDefensive(const QString& path, int flags, int32_t busyTimeoutMs, sqlite3
 struct BestMoveCache::IntegrityCheck {
   sqlite3* Db = nullptr;
   std::thread Worker;
+  std::atomic<bool> Stop{false};  // the worker ends its check at the next step
   std::atomic<bool> Done{false};
   std::optional<CacheFailure> Result;  // written by the worker before Done
 
   ~IntegrityCheck() {
-    if (Db) sqlite3_interrupt(Db);
+    Stop = true;
     if (Worker.joinable()) Worker.join();
     if (Db) sqlite3_close_v2(Db);
   }
@@ -193,7 +194,10 @@ struct BestMoveCache::IntegrityCheck {
 
 BestMoveCache::BestMoveCache(CacheLogSink log) : log_(std::move(log)) {}
 
-BestMoveCache::~BestMoveCache() { CloseMoveCache(); }
+BestMoveCache::~BestMoveCache() {
+  if (check_ && check_->Done) FinishIntegrityCheck();
+  CloseMoveCache();
+}
 
 void BestMoveCache::Log(const QString& line) const {
   if (log_) log_(line);
@@ -460,13 +464,20 @@ void BestMoveCache::StartIntegrityCheck() {
     check->Done = true;
   } else {
     IntegrityCheck* c = check.get();
-    c->Worker = std::thread([c] {
-      c->Result = CheckIntegrity(c->Db);
+    // A stop ends the check between two of its steps (an interrupt that
+    // came before the first step would be lost).
+    sqlite3_progress_handler(
+        c->Db, 1000, [](void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; }, &c->Stop);
+    c->Worker = std::thread([c, before = BeforeIntegrityCheck] {
+      if (before) before(c->Stop);
+      if (!c->Stop) c->Result = CheckIntegrity(c->Db);
       c->Done = true;
     });
   }
   check_ = std::move(check);
 }
+
+bool BestMoveCache::IntegrityCheckEnded() const { return check_ && check_->Done; }
 
 void BestMoveCache::StopIntegrityCheck() { check_.reset(); }  // interrupts the worker and waits for it
 

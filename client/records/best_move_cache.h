@@ -31,6 +31,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,7 +66,9 @@ using CacheLogSink = std::function<void(const QString&)>;
 class BestMoveCache : public MoveCache {
  public:
   explicit BestMoveCache(CacheLogSink log);
-  ~BestMoveCache() override;  // CloseMoveCache
+  // Writes held for an integrity check that has ended, then CloseMoveCache
+  // (held writes of a check still running are dropped with it).
+  ~BestMoveCache() override;
   BestMoveCache(const BestMoveCache&) = delete;
   BestMoveCache& operator=(const BestMoveCache&) = delete;
 
@@ -84,6 +87,12 @@ class BestMoveCache : public MoveCache {
   int64_t IntegrityWaitBytes = CACHE_CHECK_WAIT_BYTES;
   // The integrity check of the open file is under way on its worker.
   bool IntegrityCheckRunning() const { return check_ != nullptr; }
+  // Its worker has ended; the result is taken at the next access.
+  bool IntegrityCheckEnded() const;
+  // For the tests: run on the worker before it checks; it returns when the
+  // check may begin or when stop is set (the cache closes), so a test can
+  // hold the check while it writes.
+  std::function<void(const std::atomic<bool>& stop)> BeforeIntegrityCheck;
   // Waits for a running integrity check and acts on its result: held writes
   // are written, a broken file is moved aside and replaced. Every look-up
   // and write does this once the worker has ended.

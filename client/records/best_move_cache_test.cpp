@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "test_support.h"
 
@@ -18,6 +21,12 @@ const QString KEY = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1
 const QString KEY2 = "rhea1aehr/4k4/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RHEA1AEHR b janggicasual";
 
 QString BuiltTemplate() { return QStringLiteral(TOVEL_BIN_DIR) + "/" + CACHE_FILE_NAME; }
+
+// Holds an integrity check's worker until the test lets it go or the cache
+// stops it.
+void HoldUntil(const std::atomic<bool>& go, const std::atomic<bool>& stop) {
+  while (!go && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // A connection of its own, as another client (or a hand-made file) would have.
 class Connection {
@@ -504,6 +513,8 @@ TEST_F(CacheTest, LargeFilesAreCheckedAfterTheStart) {
     log.clear();
     auto cache = std::make_unique<BestMoveCache>([this](const QString& line) { log << line; });
     cache->IntegrityWaitBytes = 0;
+    std::atomic<bool> checkMayBegin{false};
+    cache->BeforeIntegrityCheck = [&](const std::atomic<bool>& stop) { HoldUntil(checkMayBegin, stop); };
     cache->OpenMoveCache(installed, BuiltTemplate());
     EXPECT_TRUE(cache->CacheEnabled());
     EXPECT_TRUE(cache->IntegrityCheckRunning());
@@ -515,7 +526,11 @@ TEST_F(CacheTest, LargeFilesAreCheckedAfterTheStart) {
     cache->CacheWriteDeeper(KEY, 9, 4, "b0c2");
     ASSERT_TRUE(cache->CacheLookup(KEY, found));
     EXPECT_EQ(found.Move, "b0c2");
+    // Held while the check runs: nothing of it is in the file yet.
+    EXPECT_EQ(Connection(installed).Rows("SELECT count(*) FROM bestmoves WHERE pos = '" + KEY + "'"),
+              QStringList{"0"});
 
+    checkMayBegin = true;
     cache->FinishIntegrityCheck();
     EXPECT_FALSE(cache->IntegrityCheckRunning());
     EXPECT_TRUE(cache->CacheEnabled());
@@ -541,11 +556,27 @@ TEST_F(CacheTest, LargeFilesAreCheckedAfterTheStart) {
   }
   auto cache = std::make_unique<BestMoveCache>([this](const QString& line) { log << line; });
   cache->IntegrityWaitBytes = 0;
+  std::atomic<bool> never{false};
+  cache->BeforeIntegrityCheck = [&](const std::atomic<bool>& stop) { HoldUntil(never, stop); };
   cache->OpenMoveCache(installed, BuiltTemplate());
   cache->CacheWriteNew(KEY2, 7, 3, "h2e2");
   cache.reset();
   EXPECT_EQ(Connection(installed).Rows("SELECT count(*) FROM bestmoves WHERE pos = '" + KEY2 + "'"),
             QStringList{"0"});
+
+  // Closed after the check ended but before the next access: what it held
+  // is written.
+  cache = std::make_unique<BestMoveCache>([this](const QString& line) { log << line; });
+  cache->IntegrityWaitBytes = 0;
+  std::atomic<bool> checkMayBegin{false};
+  cache->BeforeIntegrityCheck = [&](const std::atomic<bool>& stop) { HoldUntil(checkMayBegin, stop); };
+  cache->OpenMoveCache(installed, BuiltTemplate());
+  cache->CacheWriteNew(KEY2, 7, 3, "h2e2");
+  checkMayBegin = true;
+  ASSERT_TRUE(Tovel::Test::WaitUntil([&] { return cache->IntegrityCheckEnded(); }, 20000));
+  cache.reset();
+  EXPECT_EQ(Connection(installed).Rows("SELECT ply, score, move FROM bestmoves WHERE pos = '" + KEY2 + "'"),
+            QStringList{"7|3|h2e2"});
 }
 
 }  // namespace

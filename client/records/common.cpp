@@ -348,15 +348,20 @@ QStringList SplitFields(const QString& text) {
   return fields;
 }
 
+QString BlankControlCharacters(const QString& text) {
+  QString clean = text;
+  for (QChar& c : clean)
+    if (IsControlCharacter(c)) c = u' ';
+  return clean;
+}
+
 QString EscapePgnTagValue(const QString& text) {
   QString escaped = text;
   escaped.replace(u'\\', QStringLiteral("\\\\"));
   escaped.replace(u'"', QStringLiteral("\\\""));
   // A tag is one line, and PGN has no escape for a control character: each
   // becomes a blank.
-  for (QChar& c : escaped)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
-  return escaped;
+  return BlankControlCharacters(escaped);
 }
 
 QString UnescapePgnTagValue(const QString& text) {

@@ -161,6 +161,10 @@ bool RuleDrawsOnZeroPass(const QString& variant);
 QString TrimControls(const QString& text);
 QStringList SplitFields(const QString& text);
 
+// A control character (below a blank, or DEL): one line of a file holds none.
+inline bool IsControlCharacter(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+// Text with each control character turned into a blank.
+QString BlankControlCharacters(const QString& text);
 // A PGN tag value: backslashes and quotes escaped, control characters
 // written as blanks so that the tag stays on its line.
 QString EscapePgnTagValue(const QString& text);

@@ -77,19 +77,12 @@ std::optional<QString> FindValue(const IniDocument& document, const QString& sec
 // A value must stay on its line: a line break (or any other control
 // character) in a text would end the key early and make the rest of the text
 // a line of its own, perhaps a key.
-QString OneLineValue(const QString& value) {
-  QString clean = value;
-  for (QChar& c : clean)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
-  return clean;
-}
-
 QByteArray FormatIni(const IniDocument& document) {
   QString text;
   for (size_t i = 0; i < document.size(); ++i) {
     if (i > 0) text += u'\n';
     text += u'[' + document[i].Name + QStringLiteral("]\n");
-    for (const IniEntry& e : document[i].Entries) text += e.Key + u'=' + OneLineValue(e.Value) + u'\n';
+    for (const IniEntry& e : document[i].Entries) text += e.Key + u'=' + BlankControlCharacters(e.Value) + u'\n';
   }
   return text.toUtf8();
 }
@@ -210,7 +203,7 @@ Settings ClampSettings(const Settings& settings, const SettingsLimits& limits, Q
   // would split the tag lines of every game record.
   QString visible;
   for (const QChar c : std::as_const(s.Name))
-    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) visible += c;
+    if (!IsControlCharacter(c)) visible += c;
   if (visible.size() != s.Name.size()) {
     Note(problems, QStringLiteral("Name \"%1\" holds control characters: they are removed").arg(visible));
     s.Name = visible;

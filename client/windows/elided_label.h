@@ -12,6 +12,9 @@ class ElidedLabel : public QLabel {
   explicit ElidedLabel(QWidget* parent = nullptr);
   // The text as painted: text() itself or its elided form.
   QString ShownText() const;
+  // The tool tip: the whole text while it is cut (as plain text: a tool tip
+  // guesses its format), else empty.
+  QString ToolTipText() const;
   QSize minimumSizeHint() const override;
 
  protected:

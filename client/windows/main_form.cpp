@@ -237,7 +237,7 @@ MainForm::~MainForm() {
   game_->CancelLift(false);
   game_->StopMainEngine();
   game_->Cache = nullptr;
-  if (cache_) cache_->CloseMoveCache();
+  cache_.reset();  // held writes of an ended integrity check are written first
   if (sounds_) sounds_->FreeSoundCues();
 }
 
@@ -311,8 +311,6 @@ void MainForm::BuildWindow() {
   laHanPlayer->setObjectName("laHanPlayer");
   pnCho->setObjectName("pnCho");
   pnHan->setObjectName("pnHan");
-  laChoPlayer->setObjectName("laChoPlayer");
-  laHanPlayer->setObjectName("laHanPlayer");
   laChoClock->setObjectName("laChoClock");
   laHanClock->setObjectName("laHanClock");
   laChoScore->setObjectName("laChoScore");
@@ -671,12 +669,14 @@ void MainForm::UpdateInfoLabels() {
     ShowSideToMove(choToMove ? 1 : 0);
     // A lost or silent engine keeps saying so until the game is reset.
     const bool engineSaysWhy = !game_->Engine_.Connected || game_->EngineSilent();
-    if (!engineSaysWhy && choToMove)
+    if (engineSaysWhy) {
+    } else if (choToMove) {
       SetStatus(0, g.HumanIsCho ? StatusText::Resource("umain", "Cho to move")
                                 : StatusText::Resource("umain", "Cho is thinking ..."));
-    else if (!engineSaysWhy)
+    } else {
       SetStatus(0, g.HumanIsCho ? StatusText::Resource("umain", "Han is thinking ...")
                                 : StatusText::Resource("umain", "Han to move"));
+    }
   } else if (g.State == GAME_IDLE) {
     ShowSideToMove(choToMove ? 1 : 0);
     if (game_->Engine_.Connected) SetStatus(0, StatusText::Resource("umain", "Click [Begin] to play"));
@@ -728,13 +728,21 @@ void MainForm::timerGameTimer() { game_->ClockTick(); }
 // ---------------------------------------------------------------------------
 // GameView
 
-void MainForm::AppendLog(const QString& line) {
-  if (++logLines_ > LOG_CLEAR_LINES) {
-    mLog->clear();
-    logLines_ = 1;
+namespace {
+
+// Appends a line to a memo that is cleared when it passes LOG_CLEAR_LINES
+// lines; lines counts what it holds.
+void AppendBounded(QPlainTextEdit* memo, int& lines, const QString& line) {
+  if (++lines > LOG_CLEAR_LINES) {
+    memo->clear();
+    lines = 1;
   }
-  mLog->appendPlainText(line);
+  memo->appendPlainText(line);
 }
+
+}  // namespace
+
+void MainForm::AppendLog(const QString& line) { AppendBounded(mLog, logLines_, line); }
 
 void MainForm::ClearLog() {
   mLog->clear();
@@ -762,11 +770,7 @@ void MainForm::ClearAnalysisMemo(bool show) {
 
 void MainForm::AppendAnalysisMemo(const QString& line) {
   // An engine thinks as fast as it likes: the memo is bounded as the log is.
-  if (++analysisLines_ > LOG_CLEAR_LINES) {
-    mLogAnal->clear();
-    analysisLines_ = 1;
-  }
-  mLogAnal->appendPlainText(line);
+  AppendBounded(mLogAnal, analysisLines_, line);
 }
 
 void MainForm::ShowBoard(const Board& board) { bvBoard->DrawPosition(board); }
@@ -866,15 +870,19 @@ bool MainForm::LoadRecordFile(const QString& fileName) {
     }, *scratch);
   }
   QApplication::restoreOverrideCursor();
-  if (!load.Log.isEmpty()) {
+  const auto showLoadLog = [this, &load] {
+    if (load.Log.isEmpty()) return;
     ClearLog();
     for (const QString& line : load.Log) AppendLog(line);
-  }
+  };
   if (!load.Ok) {
+    showLoadLog();
     if (!load.Message.isEmpty()) ShowMessageBox(load.Message);
     return false;
   }
+  // A game the player keeps keeps its log too.
   if (!MayDiscardGame()) return false;
+  showLoadLog();
   // The loaded record replaces the replay; the game itself is left idle.
   MainGame& game = *game_;
   if (game.Game_.State == GAME_ANALYSIS) game.SendEngineCommand("exit");

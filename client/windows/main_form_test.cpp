@@ -903,6 +903,13 @@ TEST_F(MainWindowWithEngine, GibPickerColumnsAndALongPlayerNameFitOrElide) {
   QCoreApplication::processEvents();
   EXPECT_EQ(cho->text(), longName);
   EXPECT_TRUE(cho->ShownText().endsWith(QChar(0x2026))) << cho->ShownText().toStdString();
+  EXPECT_TRUE(cho->ToolTipText().contains(longName));
+  // A name with markup is a tool tip of plain text too.
+  cho->setText("<b>Bold</b> " + longName);
+  EXPECT_TRUE(cho->ToolTipText().contains("&lt;b&gt;Bold&lt;/b&gt;")) << cho->ToolTipText().toStdString();
+  cho->setText(longName.left(3));
+  EXPECT_EQ(cho->ToolTipText(), "");
+  cho->setText(longName);
   form_->grab().save(ScreenshotFolder() + "/main_long_name.png");
   EXPECT_LE(std::abs(form_->findChild<QWidget*>("pnCho")->width() - form_->findChild<QWidget*>("pnHan")->width()), 1);
 

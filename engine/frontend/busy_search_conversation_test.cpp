@@ -169,8 +169,9 @@ TEST(BusySearchConversation, EvalDuringASearchLeavesItsNodeCount) {
   EXPECT_EQ(*watched.nodes, *alone.nodes);
 }
 
-// A command that stops a perft says that its count was stopped; "stop"
-// itself asks for that and gets no line.
+// A command that stops a perft says that its count was stopped (a plain
+// "stop" asks for that and stays silent: see the perft tests of the UCI
+// conversations).
 TEST(BusySearchConversation, ACommandThatStopsAPerftSaysSo) {
   const struct {
     const char* command;
