@@ -77,6 +77,8 @@ class GameView {
   virtual void ShowLastMoveArrow(const Board& board, const QString& move, int side) = 0;
   virtual void ClearArrows() = 0;
   virtual void AddAnalysisArrow(const Board& board, const QString& move, int side) = 0;
+  // In a replay: the replayed ply of the loaded record and its move arrow.
+  virtual void ShowReplayedPly() = 0;
   virtual void RepaintBoard() = 0;
 
   virtual void RefreshLabels() = 0;    // names, clocks, points, side to move

@@ -668,7 +668,11 @@ void MainGame::CancelLift(bool repaint) {
   Lift_.LiftedPiece = 0;
   Lift_.LiftTargets.clear();
   if (repaint) {
-    view_->ShowBoard(Game_.Boards[Game_.ViewPly]);
+    // A replay shows the record's ply, never the game behind it.
+    if (Game_.State == GAME_REPLAY)
+      view_->ShowReplayedPly();
+    else
+      view_->ShowBoard(Game_.Boards[Game_.ViewPly]);
     view_->RepaintBoard();
   }
 }

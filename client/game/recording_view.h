@@ -27,6 +27,7 @@ class RecordingView : public GameView {
   void ShowLastMoveArrow(const Board&, const QString& move, int) override { Arrow = move; }
   void ClearArrows() override { Arrow.clear(); }
   void AddAnalysisArrow(const Board&, const QString& move, int) override { AnalysisArrow = move; }
+  void ShowReplayedPly() override {}
   void RepaintBoard() override {}
   void RefreshLabels() override {}
   void RefreshControls() override {}

@@ -785,6 +785,8 @@ void MainForm::AddAnalysisArrow(const Board& board, const QString& move, int sid
   bvBoard->ShowMoveArrow(board, move, side, false, QColor(YELLOW_ARROW));
 }
 
+void MainForm::ShowReplayedPly() { bvBoard->ShowReplayPosition(*pgn_, pgn_->ViewPly); }
+
 void MainForm::RepaintBoard() { bvBoard->update(); }
 
 void MainForm::RefreshPlyLabel() {

@@ -139,6 +139,7 @@ class MainForm : public QMainWindow, public GameView {
   void ShowLastMoveArrow(const Board& board, const QString& move, int side) override;
   void ClearArrows() override;
   void AddAnalysisArrow(const Board& board, const QString& move, int side) override;
+  void ShowReplayedPly() override;
   void RepaintBoard() override;
   void RefreshLabels() override { UpdateInfoLabels(); }
   void RefreshControls() override { UpdateControls(); }

@@ -832,6 +832,72 @@ TEST_F(MainWindowRedraws, EveryRedrawShowsTheReplayedPly) {
   EXPECT_EQ(Differences(otherPieces, SteppedAgain()), "") << "piece set";
 }
 
+// Ending a lift redraws the board; in a replay that must be the replayed ply,
+// not the last position of the game played before the record was loaded.
+TEST_F(MainWindowRedraws, EndingALiftInAReplayShowsTheReplayedPly) {
+  Open(0);
+  const Game& g = form_->Core().CurrentGame();
+  WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+  form_->findChild<QPushButton*>("bnSetup")->click();
+  form_->Action("miBeginGame")->trigger();
+  Click(9, 2);  // Cho's horse b0-c2, answered by the engine
+  ASSERT_TRUE(WaitUntil([&] { return form_->Core().Lift().LiftTargets.size() == 2; }, 10000));
+  Click(7, 3);
+  ASSERT_TRUE(WaitUntil([&] { return g.PlyCount == 2 && form_->Core().IsHumanTurn(); }, 20000));
+
+  WhenModalShown([](QWidget* picker) {
+    picker->findChild<QTableWidget*>("sgGames")->selectRow(2);
+    qobject_cast<SelectGibForm*>(picker)->bnOkClick();
+  });
+  ASSERT_TRUE(form_->LoadRecordFile(kSampleGib));
+  auto* next = form_->findChild<QPushButton*>("bnNext");
+  while (form_->Replay().ViewPly < 7 && next->isEnabled()) next->click();
+  ASSERT_EQ(form_->Replay().ViewPly, 7);
+  ASSERT_NE(g.Boards[g.ViewPly], form_->Replay().Boards[7]) << "the game behind the replay shows another position";
+  const Drawing stepped = SteppedAgain();
+  EXPECT_EQ(stepped.Index, "7/" + QString::number(form_->Replay().LastIndex + 1));
+
+  // Each path starts from the stepped drawing, so each is seen on its own.
+  // Another window takes the focus: the Eval Graph.
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  form_->Action("miEvalGraph")->trigger();
+  QWidget* graph = form_->EvalGraphWindow();
+  ASSERT_TRUE(WaitUntil([&] { return graph->isVisible(); }, 2000));
+  graph->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return !form_->isActiveWindow(); }, 2000));
+  EXPECT_EQ(Differences(Drawn(), stepped), "") << "deactivated";
+  form_->grab().save(ScreenshotFolder() + "/replay_deactivated.png");
+  graph->hide();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // A right-click on the board.
+  ASSERT_EQ(Differences(SteppedAgain(), stepped), "");
+  QTest::mouseClick(form_->BoardArea(), Qt::RightButton, {}, CentreOf(4, 5));
+  EXPECT_EQ(Differences(Drawn(), stepped), "") << "right-click";
+  form_->grab().save(ScreenshotFolder() + "/replay_right_click.png");
+
+  // File > Quit, answered No in the window's own question box (which takes
+  // the focus from the main window while it is shown).
+  ASSERT_EQ(Differences(SteppedAgain(), stepped), "");
+  form_->Confirm = windowConfirm_;
+  bool asked = false;
+  WhenModalShown([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_TRUE(box);
+    asked = true;
+    WaitUntil([&] { return !form_->isActiveWindow(); }, 2000);
+    box->button(QMessageBox::No)->click();
+  });
+  form_->Action("miQuit")->trigger();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(Differences(Drawn(), stepped), "") << "quit refused";
+  form_->grab().save(ScreenshotFolder() + "/replay_quit_refused.png");
+  form_->Confirm = [](const QString&) { return true; };
+}
+
 TEST_F(MainWindowRedraws, TheGraphIsPlacedAnewInsideTheScreenAfterABoardSizeChange) {
   Open(0);
   form_->Action("miEvalGraph")->trigger();
