@@ -446,6 +446,8 @@ void MainGame::MakeHumanMove(int32_t row, int32_t column) {
 // does not wait for a reply that never comes, and leave the engine in force
 // mode (the next accepted move is followed by "go").
 void MainGame::TakeBackRefusedMove(const QString& move) {
+  // A record loaded meanwhile replaced the game on the board: nothing to take back.
+  if (Game_.State == GAME_REPLAY) return;
   if (lastHumanMove_.isEmpty() || Game_.PlyCount != lastHumanMovePly_ || Game_.PlyCount <= Game_.FirstPly) return;
   if (!move.isEmpty() && move != lastHumanMove_) return;
   SendEngineCommand("force");

@@ -303,6 +303,25 @@ TEST_F(GameWithFakeEngine, RefusedHumanMoveIsTakenBack) {
   EXPECT_EQ(ReceivedAfter("usermove b0c2").value(1), "force");
 }
 
+// A record loaded before the refusal arrives: the replay's board is not
+// painted over with the game behind it, and that game is left as it was.
+TEST_F(GameWithFakeEngine, RefusalArrivingInAReplayLeavesTheBoardAlone) {
+  Start(QString(kMoveScript).replace("usermove b0c2 -> ", "usermove b0c2 -> Illegal move: b0c2\n# "));
+  game_.BeginGame();
+  PlayHumanMove("b0", "c2");
+  // As loading a record does.
+  game_.Engine_.Thinking = false;
+  game_.Game_.State = GAME_REPLAY;
+  const Board shown = view_.Shown;
+  const QString arrow = view_.Arrow;
+  ASSERT_TRUE(WaitUntil([&] { return view_.Log.contains("< Illegal move: b0c2"); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(game_.Game_.PlyCount, 1);
+  EXPECT_EQ(view_.Shown, shown);
+  EXPECT_EQ(view_.Arrow, arrow);
+  EXPECT_FALSE(ReceivedAfter("usermove b0c2").contains("force"));
+}
+
 struct EndCase {
   const char* name;
   int variant;
