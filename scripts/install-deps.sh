@@ -25,7 +25,7 @@ packages=(build-essential cmake ninja-build g++ libgtest-dev libbenchmark-dev py
   xvfb xauth fonts-noto-cjk qt6-translations-l10n qt6-wayland)
 
 # The encoders the sound-cue tests make their MP3s with.
-test_packages=(sox lame)
+test_packages=(sox lame openbox icewm)  # and the window managers the window-border test runs under
 # The controller, the adapter and the display of the interoperability check.
 interop_packages=(xboard polyglot xvfb xauth)
 

@@ -244,6 +244,9 @@ MainForm::~MainForm() {
 void MainForm::StartEngine() { game_->StartMainEngine(programFolder_ + "/corvantis"); }
 
 void MainForm::BuildWindow() {
+  // A fixed single border with only the system menu: no minimize or maximize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);

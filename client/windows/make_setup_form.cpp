@@ -34,6 +34,8 @@ QString Tr(const char* context, const char* source) { return QCoreApplication::t
 
 constexpr const char* SAVE_FOLDER_NAME = "Tovel Janggi";
 constexpr const char* SAMPLES_FOLDER_NAME = "samples";
+// The window's size as designed; it holds more when its texts need more.
+constexpr QSize DESIGN_SIZE(800, 600);
 constexpr int32_t PALETTE_FIRST_COLUMN = 9;
 constexpr int32_t PALETTE_HALF_ROWS = 5;
 constexpr int32_t SOLDIER_COLUMN = 11;
@@ -389,7 +391,7 @@ void MakeSetupForm::RetranslateUi() {
 }
 
 void MakeSetupForm::FormCreate() {
-  resize(800, 600);
+  resize(DESIGN_SIZE);
   cell_ = REFERENCE_CELL;
   rgNextTurn->SetItemIndex(0);
   pnSetup->rgUserPlays->SetItemIndex(0);
@@ -431,6 +433,9 @@ void MakeSetupForm::PaintEditor(QPainter& painter) const {
 }
 
 void MakeSetupForm::showEvent(QShowEvent* event) {
+  // A dialog border: the person cannot resize the window, and the size
+  // follows the texts of the language it opens in.
+  setFixedSize(DESIGN_SIZE.expandedTo(minimumSizeHint()));
   // The pictures may have changed in the settings since the last use.
   BuildEditorBackground();
   QDialog::showEvent(event);

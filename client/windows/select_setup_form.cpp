@@ -35,6 +35,8 @@ namespace {
 QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
 
 constexpr int32_t BAKBO_GRID_ROWS = 12;   // 48 cells for 45 puzzles
+// The window's size as designed; it holds more when its texts need more.
+constexpr QSize DESIGN_SIZE(800, 600);
 constexpr int32_t SETUP_PANEL_WIDTH = 249;
 constexpr int32_t PREVIEW_PANEL_WIDTH = 227;
 constexpr int32_t PREVIEW_PANEL_HEIGHT = 279;
@@ -375,7 +377,7 @@ void SelectSetupForm::RetranslateUi() {
 }
 
 void SelectSetupForm::FormCreate() {
-  resize(800, 600);
+  resize(DESIGN_SIZE);
   choSelection_ = hanSelection_ = bakboSelection_ = 0;
   // A grid without a current cell would make its first cell current when it
   // gets the focus, which would choose that cell.
@@ -408,6 +410,9 @@ void SelectSetupForm::RefreshPictures() {
 }
 
 void SelectSetupForm::showEvent(QShowEvent* event) {
+  // A dialog border: the person cannot resize the window, and the size
+  // follows the texts of the language it opens in.
+  setFixedSize(DESIGN_SIZE.expandedTo(minimumSizeHint()));
   QDialog::showEvent(event);
   FormActivate();
 }
