@@ -229,6 +229,9 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   game_->Cache = cache_.get();
   UpdateInfoLabels();
   UpdateControls();
+  // The player's saved choice, else the system's language.
+  if (const QString language = FirstLanguage(settings_, QLocale::system()); language != language_)
+    SwitchLanguage(language);
 }
 
 MainForm::~MainForm() {
@@ -1203,6 +1206,7 @@ void MainForm::miSettingsClick() {
   if (fmSettings->exec() != QDialog::Accepted) return;
   const Settings old = settings_;
   settings_ = fmSettings->GetSettings();
+  settings_.Language = old.Language;  // not the dialog's to change
   game_->Choices = ChoicesOf(settings_);
   if (settings_.Name != old.Name) game_->RefreshRecordHeader();
   if (settings_.HelperEnabled != old.HelperEnabled) helper_->SetHelperEnabled(settings_.HelperEnabled);
@@ -1225,7 +1229,13 @@ void MainForm::miAboutClick() { fmAbout->exec(); }
 
 void MainForm::miQuitClick() { close(); }
 
-void MainForm::miLanguageClick() { SwitchLanguage(Tr("umain", "Cho") == "Cho" ? "ko" : "en"); }
+void MainForm::miLanguageClick() {
+  SwitchLanguage(Tr("umain", "Cho") == "Cho" ? "ko" : "en");
+  // Kept for the next start, which would otherwise follow the system.
+  settings_.Language = language_;
+  const QString error = SaveSettings(settings_, configFolder_);
+  if (!error.isEmpty()) AppendLog("! " + error);
+}
 
 void MainForm::SwitchLanguage(const QString& code) {
   for (auto* t : {&translator_, &qtTranslator_}) {
