@@ -248,19 +248,23 @@ QString ConfigFolder() {
 
 QString SettingsFilePath(const QString& folder) { return folder + u'/' + QLatin1String(SETTINGS_FILE_NAME); }
 
-Settings LoadSettings(const QString& folder, const SettingsLimits& limits, QStringList* problems) {
+Settings LoadSettings(const QString& folder, const SettingsLimits& limits, QStringList* problems,
+                      QString* unreadable) {
   // A default outside this machine's limits (2 cores on one processor) is
   // held to them without a word: only what the file says is reported.
   Settings s = ClampSettings(Settings{}, limits);
   const QString path = SettingsFilePath(folder);
   const QString where = QLatin1String(SETTINGS_FILE_NAME) + QStringLiteral(": ");
   QStringList lines;
+  QString why;
   if (QFileInfo::exists(path)) {
     const BoundedFile file = ReadBoundedFile(path, MAX_SETTINGS_FILE_BYTES);
     if (file.Fault == FileFault::TOO_LARGE) {
       lines.append(QStringLiteral("is larger than %1 bytes: using the defaults").arg(MAX_SETTINGS_FILE_BYTES));
+      why = QCoreApplication::translate("usettings", "larger than %1 bytes").arg(MAX_SETTINGS_FILE_BYTES);
     } else if (file.Fault != FileFault::NONE) {
       lines.append(QStringLiteral("cannot be read (%1): using the defaults").arg(file.Reason));
+      why = file.Reason;
     } else {
       const IniDocument document = ParseIni(file.Bytes);
       const Settings defaults = s;
@@ -286,11 +290,12 @@ Settings LoadSettings(const QString& folder, const SettingsLimits& limits, QStri
   }
   s = ClampSettings(s, limits, &lines);
   for (const QString& line : lines) Note(problems, where + line);
+  if (unreadable) *unreadable = why;
   return s;
 }
 
-Settings LoadSettings(const QString& folder, QStringList* problems) {
-  return LoadSettings(folder, SettingsLimits::OfThisMachine(), problems);
+Settings LoadSettings(const QString& folder, QStringList* problems, QString* unreadable) {
+  return LoadSettings(folder, SettingsLimits::OfThisMachine(), problems, unreadable);
 }
 
 QString SaveSettings(const Settings& settings, const QString& folder) {

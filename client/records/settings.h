@@ -96,11 +96,13 @@ QString SettingsFilePath(const QString& folder);
 // MAX_SETTINGS_FILE_BYTES; a missing key its default; a value that is no
 // whole number (or no boolean: 1, 0, true, false) its default; then the
 // record is clamped to limits. Never fails: each mended value or unreadable
-// file adds one line to problems.
+// file adds one line to problems. When the file is there but is not read,
+// unreadable (when given) gets why, in the interface language; else it is
+// emptied.
 Settings LoadSettings(const QString& folder, const SettingsLimits& limits,
-                      QStringList* problems = nullptr);
+                      QStringList* problems = nullptr, QString* unreadable = nullptr);
 // The same with the limits of this machine.
-Settings LoadSettings(const QString& folder, QStringList* problems = nullptr);
+Settings LoadSettings(const QString& folder, QStringList* problems = nullptr, QString* unreadable = nullptr);
 
 // Writes folder/tovel.ini (creating the folder when missing): sections
 // Player, Rule, Corvantis and Tovel with the twelve keys in their fixed

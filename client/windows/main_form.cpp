@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tovel {
 
@@ -189,7 +190,8 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   pgn_ = std::make_unique<PGN>();
   if (configFolder_.isEmpty()) configFolder_ = ConfigFolder();
   QStringList problems;
-  settings_ = LoadSettings(configFolder_, &problems);
+  QString unreadable;
+  settings_ = LoadSettings(configFolder_, &problems, &unreadable);
   game_->Choices = ChoicesOf(settings_);
   game_->Game_.Variant = VariantNameOf(settings_.VariantIndex);
 
@@ -232,6 +234,14 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   // The player's saved choice, else the system's language.
   if (const QString language = FirstLanguage(settings_, QLocale::system()); language != language_)
     SwitchLanguage(language);
+  if (!unreadable.isEmpty())
+    startMessage_ = Tr("umain", "The settings file \"%1\" could not be read (%2). The defaults are used.")
+                        .arg(QDir::toNativeSeparators(SettingsFilePath(configFolder_)), unreadable);
+}
+
+void MainForm::ShowStartMessage() {
+  if (startMessage_.isEmpty()) return;
+  After(0, [this, text = std::exchange(startMessage_, QString())] { ShowMessageBox(text); });
 }
 
 MainForm::~MainForm() {
