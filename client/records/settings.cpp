@@ -305,8 +305,9 @@ QString SaveSettings(const Settings& settings, const QString& folder) {
   };
   if (!QDir().mkpath(folder)) return failure(QStringLiteral("the folder cannot be created"));
 
-  // Keys of an existing file that are not ours stay, after ours. A file that
-  // cannot be read (a pipe, say) is replaced whole, as on the next start.
+  // Keys of an existing file that are not ours stay, after ours. One too
+  // large to read is replaced whole; one that is no regular file (a pipe, a
+  // device) is not replaced at all, and the write below says so.
   IniDocument old;
   if (const BoundedFile file = ReadBoundedFile(path, MAX_SETTINGS_FILE_BYTES); file.Fault == FileFault::NONE)
     old = ParseIni(file.Bytes);
