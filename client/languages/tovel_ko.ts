@@ -929,6 +929,14 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>캐시 파일 경로가 폴더를 가리킵니다.</translation>
     </message>
     <message>
+        <source>The cache file is not a regular file.</source>
+        <translation>캐시 파일이 일반 파일이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; could not be read (%2). The defaults are used.</source>
+        <translation>설정 파일 &quot;%1&quot;을(를) 읽을 수 없습니다(%2). 기본 설정을 사용합니다.</translation>
+    </message>
+    <message>
         <location line="+19"/>
         <source>The broken cache database could not be moved aside.</source>
         <translation>손상된 캐시 데이터베이스를 옮겨 두지 못했습니다.</translation>
@@ -1533,6 +1541,10 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>&quot;%1&quot;을(를) 읽을 수 없습니다.</translation>
     </message>
     <message>
+        <source>A position file holds at most %1 bytes.</source>
+        <translation>FEN 파일은 최대 %1바이트까지입니다.</translation>
+    </message>
+    <message>
         <location line="+14"/>
         <source>&quot;%1&quot; was not loaded.
 %2</source>
@@ -1559,6 +1571,10 @@ janggi = 점수제, 빅장 있음</translation>
         <location filename="../settings.cpp" line="+92"/>
         <source>Could not save the settings to %1: %2</source>
         <translation>설정을 %1에 저장하지 못했습니다: %2</translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation>%1바이트보다 큼</translation>
     </message>
     <message>
         <location filename="../settings_form.cpp" line="+181"/>

@@ -84,5 +84,6 @@ int main(int argc, char** argv) {
   splash.reset();
   if (Tovel::QuitSignals::Requested()) return 0;
   mainForm.show();
+  mainForm.ShowStartMessage();
   return app.exec();
 }

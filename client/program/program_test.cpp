@@ -3,6 +3,7 @@
 // killed it takes its engine with it, and without a display it says so.
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 namespace Tovel {
 namespace {
 
+using Test::GuardedPipe;
 using Test::MakeFakeEngine;
 using Test::ReadLines;
 using Test::TempDir;
@@ -85,6 +89,34 @@ TEST_F(ProgramTest, TermAndHangUpQuitAndTheEngineIsToldToQuit) {
     const QStringList log = EngineLog();
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log.mid(log.size() - 2), QStringList({"quit", "(exit)"}));
+  }
+}
+
+// A settings file that is no file (a pipe, a device behind a link, a folder)
+// neither holds the start nor ends it: the game begins with the defaults.
+TEST_F(ProgramTest, ASettingsFileThatIsNoFileDoesNotStopTheStart) {
+  const QString ini = dir_.File("config/tovel/tovel.ini");
+  for (const char* kind : {"pipe", "device", "folder"}) {
+    SCOPED_TRACE(kind);
+    TearDown();
+    QFile::remove(dir_.File("tovel"));
+    QFile::remove(dir_.File("corvantis.log"));
+    QDir(dir_.File("config")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir_.File("config/tovel")));
+    std::unique_ptr<GuardedPipe> pipe;
+    if (std::strcmp(kind, "pipe") == 0) {
+      pipe = std::make_unique<GuardedPipe>(ini);
+    } else if (std::strcmp(kind, "device") == 0) {
+      ASSERT_TRUE(QFile::link("/dev/zero", ini));
+    } else {
+      ASSERT_TRUE(QDir().mkdir(ini));
+    }
+    Start(FEATURES);
+    EXPECT_TRUE(WaitForNewGame()) << EngineLog().join("|").toStdString();
+    EXPECT_EQ(tovel_.state(), QProcess::Running);
+    if (pipe) {
+      EXPECT_FALSE(pipe->WasOpened());
+    }
   }
 }
 

@@ -1,10 +1,16 @@
 #include "atomic_save.h"
 
+#include "bounded_file.h"
+
 #include <QSaveFile>
 
 namespace Tovel {
 
 QString WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
+  // The new file is renamed over the old one, after any link: over a pipe,
+  // or over a device behind a link when the folder lets us, that would
+  // replace what was never a file of ours.
+  if (IsNotRegularFile(fileName)) return NotRegularFileText();
   // Unbuffered, because a buffered save file writes its last bytes only in
   // commit, and commit takes a short write there (a full disk, a file size
   // limit) for success: the old file would be replaced by a cut or empty

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,25 @@ TEST(AtomicSave, AFolderThatTakesNoFileFailsTheSave) {
   if (!refused) GTEST_SKIP() << "this user can write into read-only folders";
   EXPECT_FALSE(reason.isEmpty());
   EXPECT_EQ(ReadAll(path), "old text");
+}
+
+// A save never replaces what is no regular file: a pipe, a pipe behind a
+// link (a device behind a link would be replaced the same way where its
+// folder is writable), a folder.
+TEST(AtomicSave, WhatIsNoRegularFileIsLeftAlone) {
+  TempDir dir;
+  Tovel::Test::GuardedPipe pipe(dir.File("pipe"));
+  ASSERT_TRUE(QFile::link(pipe.Path(), dir.File("link-to-pipe")));
+  ASSERT_TRUE(QDir().mkdir(dir.File("folder")));
+  for (const QString& path : {pipe.Path(), dir.File("link-to-pipe"), dir.File("folder")}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(WriteFileAtomically(path, "text"), "not a regular file");
+  }
+  EXPECT_TRUE(QFileInfo(pipe.Path()).isSymLink() == false && !QFileInfo(pipe.Path()).isFile());
+  EXPECT_TRUE(QFileInfo(dir.File("link-to-pipe")).isSymLink());
+  EXPECT_TRUE(QFileInfo(dir.File("folder")).isDir());
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+  EXPECT_FALSE(pipe.WasOpened());
 }
 
 }  // namespace

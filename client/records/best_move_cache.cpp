@@ -1,5 +1,7 @@
 #include "best_move_cache.h"
 
+#include "bounded_file.h"
+
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -392,6 +394,11 @@ void BestMoveCache::OpenInstalled() {
     }
     if (QFileInfo(installed).isDir()) {
       DisableMoveCache(QCoreApplication::translate("umain", "The cache file path points to a folder."));
+      return;
+    }
+    // SQLite would take a pipe or a device for a database file of its own.
+    if (IsNotRegularFile(installed)) {
+      DisableMoveCache(QCoreApplication::translate("umain", "The cache file is not a regular file."));
       return;
     }
     bool installedNow = false;

@@ -1,6 +1,8 @@
 #include "best_move_cache.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -195,6 +197,34 @@ TEST_F(CacheTest, InstalledPathThatIsAFolderDisablesTheCache) {
   auto cache = Open();
   EXPECT_FALSE(cache->CacheEnabled());
   EXPECT_EQ(log, QStringList{DISABLED + "The cache file path points to a folder."});
+}
+
+// Nor is anything else that is no regular file handed to SQLite, which would
+// read a pipe or write to a device; what is there stays as it was.
+TEST_F(CacheTest, InstalledPathThatIsNoRegularFileDisablesTheCache) {
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* kind : {"pipe", "link to a pipe", "link to /dev/zero"}) {
+    SCOPED_TRACE(kind);
+    log.clear();
+    QFile::remove(installed);
+    std::unique_ptr<Tovel::Test::GuardedPipe> pipe;
+    if (std::strcmp(kind, "pipe") == 0) {
+      pipe = std::make_unique<Tovel::Test::GuardedPipe>(installed);
+    } else if (std::strcmp(kind, "link to a pipe") == 0) {
+      pipe = std::make_unique<Tovel::Test::GuardedPipe>(dir.File("pipe"));
+      ASSERT_TRUE(QFile::link(pipe->Path(), installed));
+    } else {
+      ASSERT_TRUE(QFile::link("/dev/zero", installed));
+    }
+    auto cache = Open();
+    EXPECT_FALSE(cache->CacheEnabled());
+    EXPECT_EQ(log, QStringList{DISABLED + "The cache file is not a regular file."});
+    EXPECT_TRUE(AsideFiles().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(installed) && !QFileInfo(installed).isFile());
+    if (pipe) {
+      EXPECT_FALSE(pipe->WasOpened());
+    }
+  }
 }
 
 // An installed file that fails its check is renamed aside with its contents

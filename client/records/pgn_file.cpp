@@ -1,10 +1,10 @@
 #include "pgn_file.h"
 
 #include "atomic_save.h"
+#include "bounded_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -217,30 +217,19 @@ QString RecordLogText(const QString& text) {
 }
 
 QString ReadRecordFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes) {
-  bytes.clear();
   const QString shown = QDir::toNativeSeparators(fileName);
-  // A pipe, a device or a folder is refused before it is opened: opening a
-  // pipe waits for a writer, and a device need not end.
-  const QFileInfo info(fileName);
-  if (info.exists() && !info.isFile())
-    return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, Tr("umain", "not a regular file"));
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, file.errorString());
-  // A file that says it is too large is refused unread; one that grows
-  // while it is read is read no further than the bound.
-  const auto tooLarge = [&shown, maxBytes] {
-    return Tr("umain", "\"%1\" is not loaded: a game record file is at most %2 bytes.").arg(shown).arg(maxBytes);
-  };
-  if (file.size() > maxBytes) return tooLarge();
-  bytes = file.read(maxBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    bytes.clear();
-    return Tr("umain", "Unable to read file \"%1\": %2").arg(shown, file.errorString());
-  }
-  if (bytes.size() > maxBytes) {
-    bytes.clear();
-    return tooLarge();
+  BoundedFile file = ReadBoundedFile(fileName, maxBytes);
+  bytes = std::move(file.Bytes);
+  switch (file.Fault) {
+    case FileFault::NONE:
+      return QString();
+    case FileFault::NOT_REGULAR:
+    case FileFault::CANNOT_OPEN:
+      return Tr("umain", "Unable to open file \"%1\": %2").arg(shown, file.Reason);
+    case FileFault::TOO_LARGE:
+      return Tr("umain", "\"%1\" is not loaded: a game record file is at most %2 bytes.").arg(shown).arg(maxBytes);
+    case FileFault::CANNOT_READ:
+      return Tr("umain", "Unable to read file \"%1\": %2").arg(shown, file.Reason);
   }
   return QString();
 }

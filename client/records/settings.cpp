@@ -1,11 +1,11 @@
 #include "settings.h"
 
 #include "atomic_save.h"
+#include "bounded_file.h"
 #include "common.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -96,6 +96,7 @@ struct SettingsKey {
   QString Settings::*Text = nullptr;
   int32_t Settings::*Integer = nullptr;
   bool Settings::*Boolean = nullptr;
+  bool OnlyWhenSet = false;  // a text written only when it is not empty
 };
 
 const SettingsKey SETTINGS_KEYS[] = {
@@ -111,6 +112,9 @@ const SettingsKey SETTINGS_KEYS[] = {
     {"Tovel", "PiecesImage", nullptr, &Settings::PiecesImage, nullptr},
     {"Tovel", "PlaySound", nullptr, nullptr, &Settings::PlaySound},
     {"Tovel", "AutoRotate", nullptr, nullptr, &Settings::AutoRotate},
+    // Absent until the player first switches the language: until then each
+    // start follows the system's language.
+    {"Tovel", "Language", &Settings::Language, nullptr, nullptr, true},
 };
 
 const char* const SETTINGS_SECTIONS[] = {"Player", "Rule", "Corvantis", "Tovel"};
@@ -227,6 +231,10 @@ Settings ClampSettings(const Settings& settings, const SettingsLimits& limits, Q
   ClampInteger(s.BoardImage, 0, BOARD_IMAGE_MAX, "BoardImage", problems);
   ClampInteger(s.BoardSize, 0, BOARD_SIZE_MAX, "BoardSize", problems);
   ClampInteger(s.PiecesImage, 0, PIECES_IMAGE_MAX, "PiecesImage", problems);
+  if (!s.Language.isEmpty() && s.Language != QLatin1String("ko") && s.Language != QLatin1String("en")) {
+    Note(problems, QStringLiteral("Language \"%1\" is neither ko nor en: using the system's language").arg(s.Language));
+    s.Language.clear();
+  }
   return s;
 }
 
@@ -240,21 +248,25 @@ QString ConfigFolder() {
 
 QString SettingsFilePath(const QString& folder) { return folder + u'/' + QLatin1String(SETTINGS_FILE_NAME); }
 
-Settings LoadSettings(const QString& folder, const SettingsLimits& limits, QStringList* problems) {
+Settings LoadSettings(const QString& folder, const SettingsLimits& limits, QStringList* problems,
+                      QString* unreadable) {
   // A default outside this machine's limits (2 cores on one processor) is
   // held to them without a word: only what the file says is reported.
   Settings s = ClampSettings(Settings{}, limits);
   const QString path = SettingsFilePath(folder);
   const QString where = QLatin1String(SETTINGS_FILE_NAME) + QStringLiteral(": ");
   QStringList lines;
+  QString why;
   if (QFileInfo::exists(path)) {
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-      lines.append(QStringLiteral("is a folder: using the defaults"));
-    } else if (!file.open(QIODevice::ReadOnly)) {
-      lines.append(QStringLiteral("cannot be read (%1): using the defaults").arg(file.errorString()));
+    const BoundedFile file = ReadBoundedFile(path, MAX_SETTINGS_FILE_BYTES);
+    if (file.Fault == FileFault::TOO_LARGE) {
+      lines.append(QStringLiteral("is larger than %1 bytes: using the defaults").arg(MAX_SETTINGS_FILE_BYTES));
+      why = QCoreApplication::translate("usettings", "larger than %1 bytes").arg(MAX_SETTINGS_FILE_BYTES);
+    } else if (file.Fault != FileFault::NONE) {
+      lines.append(QStringLiteral("cannot be read (%1): using the defaults").arg(file.Reason));
+      why = file.Reason;
     } else {
-      const IniDocument document = ParseIni(file.readAll());
+      const IniDocument document = ParseIni(file.Bytes);
       const Settings defaults = s;
       for (const SettingsKey& k : SETTINGS_KEYS) {
         const std::optional<QString> value =
@@ -278,11 +290,12 @@ Settings LoadSettings(const QString& folder, const SettingsLimits& limits, QStri
   }
   s = ClampSettings(s, limits, &lines);
   for (const QString& line : lines) Note(problems, where + line);
+  if (unreadable) *unreadable = why;
   return s;
 }
 
-Settings LoadSettings(const QString& folder, QStringList* problems) {
-  return LoadSettings(folder, SettingsLimits::OfThisMachine(), problems);
+Settings LoadSettings(const QString& folder, QStringList* problems, QString* unreadable) {
+  return LoadSettings(folder, SettingsLimits::OfThisMachine(), problems, unreadable);
 }
 
 QString SaveSettings(const Settings& settings, const QString& folder) {
@@ -292,19 +305,21 @@ QString SaveSettings(const Settings& settings, const QString& folder) {
   };
   if (!QDir().mkpath(folder)) return failure(QStringLiteral("the folder cannot be created"));
 
-  // Keys of an existing file that are not ours stay, after ours.
+  // Keys of an existing file that are not ours stay, after ours. One too
+  // large to read is replaced whole; one that is no regular file (a pipe, a
+  // device) is not replaced at all, and the write below says so.
   IniDocument old;
-  {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) old = ParseIni(file.readAll());
-  }
+  if (const BoundedFile file = ReadBoundedFile(path, MAX_SETTINGS_FILE_BYTES); file.Fault == FileFault::NONE)
+    old = ParseIni(file.Bytes);
   IniDocument document;
   for (const char* name : SETTINGS_SECTIONS) {
     IniSection section{QLatin1String(name), {}};
     for (const SettingsKey& k : SETTINGS_KEYS) {
       if (!SameName(section.Name, QLatin1String(k.Section))) continue;
       QString value;
-      if (k.Text)
+      if (k.Text && k.OnlyWhenSet && (settings.*k.Text).isEmpty())
+        continue;
+      else if (k.Text)
         value = settings.*k.Text;
       else if (k.Integer)
         value = QString::number(settings.*k.Integer);
@@ -335,6 +350,11 @@ QString SaveSettings(const Settings& settings, const QString& folder) {
   const QString reason = WriteFileAtomically(path, FormatIni(document));
   if (!reason.isEmpty()) return failure(reason);
   return {};
+}
+
+QString FirstLanguage(const Settings& settings, const QLocale& systemLocale) {
+  if (!settings.Language.isEmpty()) return settings.Language;
+  return systemLocale.language() == QLocale::Korean ? QStringLiteral("ko") : QStringLiteral("en");
 }
 
 }  // namespace Tovel

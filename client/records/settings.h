@@ -4,6 +4,7 @@
 // built from the installed memory, the core limit, the name length check).
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ struct Settings {
   bool PlaySound = true;
   bool AutoRotate = true;        // Switch Players also turns the board
   bool HelperEnabled = true;
+  QString Language;              // the player's choice "ko" or "en"; empty: none made yet
   bool operator==(const Settings&) const = default;
 };
 
@@ -38,6 +40,9 @@ constexpr int32_t SEARCH_DEPTH_MAX = 50;
 constexpr int32_t BOARD_IMAGE_MAX = 7;
 constexpr int32_t BOARD_SIZE_MAX = 3;
 constexpr int32_t PIECES_IMAGE_MAX = 4;
+// A settings file holds a few hundred bytes; a larger one than this is no
+// settings file and is not read.
+constexpr qint64 MAX_SETTINGS_FILE_BYTES = 1024 * 1024;
 
 // The memory choices: four fixed ones ("64 M" .. "512 M"), then up to nine
 // "<n> G" items for the installed memory; item index i always means
@@ -74,7 +79,7 @@ struct SettingsLimits {
 // Holds every value to its range: integers are clamped to the nearest bound;
 // the name loses its control characters, is trimmed, cut to NAME_MAX_LENGTH
 // characters, and replaced by the default when it is shorter than
-// NAME_MIN_LENGTH. Every change is described by one line in problems when it
+// NAME_MIN_LENGTH; a language other than "ko" and "en" becomes none. Every change is described by one line in problems when it
 // is given.
 Settings ClampSettings(const Settings& settings, const SettingsLimits& limits,
                        QStringList* problems = nullptr);
@@ -86,21 +91,31 @@ QString ConfigFolder();
 // folder + "/tovel.ini".
 QString SettingsFilePath(const QString& folder);
 
-// Reads folder/tovel.ini. A missing file gives every default; a missing key
-// its default; a value that is no whole number (or no boolean: 1, 0, true,
-// false) its default; then the record is clamped to limits. Never fails:
-// each mended value or unreadable file adds one line to problems.
+// Reads folder/tovel.ini. A missing file gives every default, and so does
+// one that cannot be read, is no regular file or is larger than
+// MAX_SETTINGS_FILE_BYTES; a missing key its default; a value that is no
+// whole number (or no boolean: 1, 0, true, false) its default; then the
+// record is clamped to limits. Never fails: each mended value or unreadable
+// file adds one line to problems. When the file is there but is not read,
+// unreadable (when given) gets why, in the interface language; else it is
+// emptied.
 Settings LoadSettings(const QString& folder, const SettingsLimits& limits,
-                      QStringList* problems = nullptr);
+                      QStringList* problems = nullptr, QString* unreadable = nullptr);
 // The same with the limits of this machine.
-Settings LoadSettings(const QString& folder, QStringList* problems = nullptr);
+Settings LoadSettings(const QString& folder, QStringList* problems = nullptr, QString* unreadable = nullptr);
 
 // Writes folder/tovel.ini (creating the folder when missing): sections
 // Player, Rule, Corvantis and Tovel with the twelve keys in their fixed
-// order, integers in decimal, booleans as 1 and 0; keys and sections of an
+// order, integers in decimal, booleans as 1 and 0, then the Language key of
+// the Tovel section once a language was chosen; keys and sections of an
 // existing file that are not the client's are kept after them. The new text
 // replaces the old file in one step, so a failed write leaves it as it was.
 // Gives an empty text on success, else the reason in the interface language.
 QString SaveSettings(const Settings& settings, const QString& folder);
+
+// The interface language of a start: the saved choice when there is one,
+// else "ko" when the system's language (systemLocale, QLocale::system() in
+// the program) is Korean, else "en".
+QString FirstLanguage(const Settings& settings, const QLocale& systemLocale);
 
 }  // namespace Tovel

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace Tovel {
 namespace {
 
+using Test::GuardedPipe;
 using Test::ReadLines;
 using Test::TempDir;
 using Test::WriteTextFile;
@@ -217,13 +221,95 @@ TEST(SettingsLoad, ControlCharactersLeaveTheName) {
   EXPECT_EQ(ClampSettings(typed, LIMITS).Name, "AB");
 }
 
-TEST(SettingsLoad, AFolderInPlaceOfTheFileGivesTheDefaults) {
+// A settings file that is no regular file, or far too large to be one, is
+// not read: the defaults, with one line that says why. A save replaces only
+// a regular file. (No save is tried through the link to the device: where
+// its folder is writable, a fault there would replace the device.)
+TEST(SettingsLoad, AFileThatIsNoSettingsFileGivesTheDefaults) {
+  struct Case {
+    const char* kind;
+    std::function<void(const QString&)> make;
+    const char* why;
+    bool save;
+    bool saved;
+  };
+  std::unique_ptr<GuardedPipe> pipe;
+  const Case cases[] = {
+      {"named pipe", [&](const QString& path) { pipe = std::make_unique<GuardedPipe>(path); },
+       "cannot be read (not a regular file)", true, false},
+      {"link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+       "cannot be read (not a regular file)", false, false},
+      {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "cannot be read (not a regular file)",
+       true, false},
+      {"oversized", [](const QString& path) {
+         // Valid settings first, then comment lines beyond the bound.
+         QByteArray text = "[Player]\nName=Big\n";
+         text += QByteArray(MAX_SETTINGS_FILE_BYTES, ';');
+         ASSERT_TRUE(WriteTextFile(path, QString::fromLatin1(text)));
+       },
+       "is larger than 1048576 bytes", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TempDir dir;
+    const QString path = dir.File("tovel.ini");
+    c.make(path);
+    QStringList problems;
+    EXPECT_EQ(LoadSettings(dir.Path(), LIMITS, &problems), Settings{});
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0], QString("tovel.ini: %1: using the defaults").arg(c.why));
+    Settings changed;
+    changed.Name = "Changed";
+    if (c.save) {
+      const QString error = SaveSettings(changed, dir.Path());
+      EXPECT_EQ(error.isEmpty(), c.saved) << error.toStdString();
+      EXPECT_EQ(LoadSettings(dir.Path(), LIMITS).Name, c.saved ? "Changed" : "Human");
+    }
+    if (pipe) {
+      EXPECT_FALSE(pipe->WasOpened());
+    }
+    pipe.reset();
+  }
+}
+
+// ---- the interface language ---------------------------------------------
+
+TEST(SettingsLanguage, TheSavedChoiceWinsElseTheSystemsLanguage) {
+  struct Case {
+    const char* saved;
+    QLocale system;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"", QLocale(QLocale::Korean, QLocale::SouthKorea), "ko"},
+      {"", QLocale(QLocale::Korean, QLocale::NorthKorea), "ko"},
+      {"", QLocale(QLocale::English, QLocale::UnitedStates), "en"},
+      {"", QLocale(QLocale::Japanese), "en"},
+      {"", QLocale::c(), "en"},
+      {"en", QLocale(QLocale::Korean), "en"},
+      {"ko", QLocale(QLocale::English), "ko"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.saved << " " << c.system.name().toStdString());
+    Settings s;
+    s.Language = c.saved;
+    EXPECT_EQ(FirstLanguage(s, c.system), c.first);
+  }
+}
+
+TEST(SettingsLanguage, AChoiceIsSavedAndReadBackAndNoneIsNotWritten) {
   TempDir dir;
-  ASSERT_TRUE(QDir().mkpath(dir.File("tovel.ini")));
+  ASSERT_EQ(SaveSettings(Settings{}, dir.Path()), "");
+  EXPECT_FALSE(ReadText(dir.File("tovel.ini")).contains("Language"));
+  Settings korean;
+  korean.Language = "ko";
+  ASSERT_EQ(SaveSettings(korean, dir.Path()), "");
+  EXPECT_TRUE(ReadText(dir.File("tovel.ini")).endsWith("AutoRotate=1\nLanguage=ko\n"));
+  EXPECT_EQ(LoadSettings(dir.Path(), LIMITS).Language, "ko");
+  // A language the client has no texts for is reported and means none.
   QStringList problems;
-  EXPECT_EQ(LoadSettings(dir.Path(), LIMITS, &problems), Settings{});
-  EXPECT_EQ(problems.size(), 1);
-  EXPECT_FALSE(SaveSettings(Settings{}, dir.Path()).isEmpty());
+  EXPECT_EQ(LoadFrom(dir, "[Tovel]\nLanguage=fr\n", &problems).Language, "");
+  EXPECT_EQ(problems, QStringList{"tovel.ini: Language \"fr\" is neither ko nor en: using the system's language"});
 }
 
 // ---- saving -------------------------------------------------------------
@@ -261,6 +347,7 @@ TEST(SettingsSave, RoundTripKeepsEveryField) {
   s.PlaySound = false;
   s.AutoRotate = false;
   s.HelperEnabled = false;
+  s.Language = "en";
   ASSERT_EQ(SaveSettings(s, dir.Path()), "");
   QStringList problems;
   EXPECT_EQ(LoadSettings(dir.Path(), LIMITS, &problems), s);

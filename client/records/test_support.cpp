@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -20,9 +22,36 @@
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tovel::Test {
+
+GuardedPipe::GuardedPipe(const QString& path) : path_(path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (mkfifo(name.constData(), 0600) != 0) {
+    ADD_FAILURE() << "cannot make the pipe " << path.toStdString() << ": " << std::strerror(errno);
+    return;
+  }
+  watcher_ = std::thread([this, name] {
+    while (!stop_.load()) {
+      // Without a reader a writer that does not wait is refused.
+      const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        opened_.store(true);
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+}
+
+GuardedPipe::~GuardedPipe() {
+  stop_.store(true);
+  if (watcher_.joinable()) watcher_.join();
+  QFile::remove(path_);
+}
 
 QString FakeEnginePath() { return QStringLiteral(TOVEL_FAKE_ENGINE); }
 

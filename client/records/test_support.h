@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace Tovel::Test {
 
@@ -87,6 +89,27 @@ class WithoutPermissionOverride {
  private:
   struct Saved;
   Saved* saved_ = nullptr;
+};
+
+// A named pipe for tests of code that must never open one: while it lives,
+// a thread opens the pipe's writing end as soon as anyone waits on its
+// reading end, and closes it at once, so that a reader that should not have
+// opened it sees an empty file instead of waiting for good.
+class GuardedPipe {
+ public:
+  explicit GuardedPipe(const QString& path);  // makes the pipe (a failed test when it cannot)
+  ~GuardedPipe();
+  GuardedPipe(const GuardedPipe&) = delete;
+  GuardedPipe& operator=(const GuardedPipe&) = delete;
+  QString Path() const { return path_; }
+  // True once a reader was found waiting.
+  bool WasOpened() const { return opened_.load(); }
+
+ private:
+  QString path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> opened_{false};
+  std::thread watcher_;
 };
 
 // Makes a fake engine folder: an executable script "corvantis" in dir that

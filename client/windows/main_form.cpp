@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tovel {
 
@@ -189,7 +190,8 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   pgn_ = std::make_unique<PGN>();
   if (configFolder_.isEmpty()) configFolder_ = ConfigFolder();
   QStringList problems;
-  settings_ = LoadSettings(configFolder_, &problems);
+  QString unreadable;
+  settings_ = LoadSettings(configFolder_, &problems, &unreadable);
   game_->Choices = ChoicesOf(settings_);
   game_->Game_.Variant = VariantNameOf(settings_.VariantIndex);
 
@@ -229,6 +231,17 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   game_->Cache = cache_.get();
   UpdateInfoLabels();
   UpdateControls();
+  // The player's saved choice, else the system's language.
+  if (const QString language = FirstLanguage(settings_, QLocale::system()); language != language_)
+    SwitchLanguage(language);
+  if (!unreadable.isEmpty())
+    startMessage_ = Tr("umain", "The settings file \"%1\" could not be read (%2). The defaults are used.")
+                        .arg(QDir::toNativeSeparators(SettingsFilePath(configFolder_)), unreadable);
+}
+
+void MainForm::ShowStartMessage() {
+  if (startMessage_.isEmpty()) return;
+  After(0, [this, text = std::exchange(startMessage_, QString())] { ShowMessageBox(text); });
 }
 
 MainForm::~MainForm() {
@@ -1208,6 +1221,7 @@ void MainForm::miSettingsClick() {
   if (fmSettings->exec() != QDialog::Accepted) return;
   const Settings old = settings_;
   settings_ = fmSettings->GetSettings();
+  settings_.Language = old.Language;  // not the dialog's to change
   game_->Choices = ChoicesOf(settings_);
   if (settings_.Name != old.Name) game_->RefreshRecordHeader();
   if (settings_.HelperEnabled != old.HelperEnabled) helper_->SetHelperEnabled(settings_.HelperEnabled);
@@ -1230,7 +1244,13 @@ void MainForm::miAboutClick() { fmAbout->exec(); }
 
 void MainForm::miQuitClick() { close(); }
 
-void MainForm::miLanguageClick() { SwitchLanguage(Tr("umain", "Cho") == "Cho" ? "ko" : "en"); }
+void MainForm::miLanguageClick() {
+  SwitchLanguage(Tr("umain", "Cho") == "Cho" ? "ko" : "en");
+  // Kept for the next start, which would otherwise follow the system.
+  settings_.Language = language_;
+  const QString error = SaveSettings(settings_, configFolder_);
+  if (!error.isEmpty()) AppendLog("! " + error);
+}
 
 void MainForm::SwitchLanguage(const QString& code) {
   for (auto* t : {&translator_, &qtTranslator_}) {

@@ -75,6 +75,9 @@ class MainForm : public QMainWindow, public GameView {
 
   // Starts the main engine ("corvantis" beside the program).
   void StartEngine();
+  // Once the window is up: tells the player of a settings file that could
+  // not be read at the start, in a message box that waits for the event loop.
+  void ShowStartMessage();
   void ApplyTexts();
   void UpdateControls();
   void UpdateInfoLabels();
@@ -228,6 +231,7 @@ class MainForm : public QMainWindow, public GameView {
   std::unique_ptr<QTranslator> translator_;
   std::unique_ptr<QTranslator> qtTranslator_;
   QString language_ = "en";
+  QString startMessage_;  // for ShowStartMessage; empty when there is none
   int logLines_ = 0;
   int analysisLines_ = 0;
 

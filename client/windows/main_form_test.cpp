@@ -189,6 +189,50 @@ class MainWindowWithFakeEngine : public ::testing::Test {
   std::unique_ptr<MainForm> form_;
 };
 
+// A settings file that is no file starts the window with the defaults, and
+// the player is told why once the window is up, not while it starts.
+TEST_F(MainWindowWithFakeEngine, ASettingsFileThatCannotBeReadIsToldOfOnceTheWindowIsUp) {
+  Tovel::Test::GuardedPipe pipe(config_.File("tovel.ini"));
+  Open();
+  QStringList shown;
+  form_->ShowMessageBox = [&shown](const QString& text) { shown << text; };
+  EXPECT_EQ(form_->CurrentSettings(), ClampSettings(Settings{}, SettingsLimits::OfThisMachine()));
+  form_->ShowStartMessage();
+  EXPECT_TRUE(shown.isEmpty());
+  ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }, 5000));
+  EXPECT_EQ(shown, QStringList{QString("The settings file \"%1\" could not be read (not a regular file). The defaults "
+                                       "are used.").arg(config_.File("tovel.ini"))});
+  form_->ShowStartMessage();
+  WaitUntil([] { return false; }, 50);
+  EXPECT_EQ(shown.size(), 1);
+  EXPECT_FALSE(pipe.WasOpened());
+}
+
+// The first start follows the system's language; once the player switches,
+// the choice is kept in the settings (a settings change keeps it too) and
+// wins over the system at every later start.
+TEST_F(MainWindowWithFakeEngine, TheLanguageChosenIsKeptForTheNextStart) {
+  ASSERT_TRUE(QFile::link(ProgramFolder() + "/languages", program_.File("languages")));
+  const auto begin = [this] { return form_->findChild<QPushButton*>("bnBeginGame")->text(); };
+  const QString english = "&Begin", korean = "대국 시작(&B)";
+  const bool systemKorean = FirstLanguage(Settings{}, QLocale::system()) == "ko";
+  Open();
+  EXPECT_EQ(begin(), systemKorean ? korean : english);
+  EXPECT_EQ(form_->CurrentSettings().Language, "");
+  form_->Action("miLanguage")->trigger();
+  EXPECT_EQ(begin(), systemKorean ? english : korean);
+  const QString chosen = systemKorean ? "en" : "ko";
+  EXPECT_EQ(LoadSettings(config_.Path()).Language, chosen);
+  ChangePlayerName(*form_, "Kim Jisoo");
+  EXPECT_EQ(LoadSettings(config_.Path()).Language, chosen);
+  form_.reset();
+  Open();
+  EXPECT_EQ(begin(), systemKorean ? english : korean);
+  EXPECT_EQ(form_->CurrentSettings().Language, chosen);
+  EXPECT_EQ(form_->CurrentSettings().Name, "Kim Jisoo");
+  EXPECT_FALSE(form_->LogText().contains("No translation")) << form_->LogText().toStdString();
+}
+
 TEST_F(MainWindowWithFakeEngine, ANameChangedInSettingsNamesThePlayerInEveryLaterRecord) {
   Open();
   ChangePlayerName(*form_, "Kim Jisoo");

@@ -1,6 +1,7 @@
 #include "make_setup_form.h"
 
 #include "atomic_save.h"
+#include "bounded_file.h"
 #include "connect.h"
 #include "file_dialog_filters.h"
 #include "message_boxes.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -36,6 +36,10 @@ constexpr const char* SAVE_FOLDER_NAME = "Tovel Janggi";
 constexpr const char* SAMPLES_FOLDER_NAME = "samples";
 // The window's size as designed; it holds more when its texts need more.
 constexpr QSize DESIGN_SIZE(800, 600);
+// A position file is one line of a hundred bytes or so. Any file within this
+// bound has a first line short enough for the engine.
+constexpr qint64 MAX_FEN_FILE_BYTES = 64 * 1024;
+static_assert(MAX_FEN_FILE_BYTES <= ENGINE_LINE_LIMIT);
 constexpr int32_t PALETTE_FIRST_COLUMN = 9;
 constexpr int32_t PALETTE_HALF_ROWS = 5;
 constexpr int32_t SOLDIER_COLUMN = 11;
@@ -526,16 +530,20 @@ void MakeSetupForm::bnLoadFENClick() {
   if (!QFileInfo(folder).isDir()) folder = QDir(ApplicationFolder).filePath(QString::fromLatin1(SAMPLES_FOLDER_NAME));
   const QString fileName = GetOpenFileName(tr("Open Janggi FEN file"), folder, fenFilter_);
   if (fileName.isEmpty()) return;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ShowMessage(Tr("umakesetup", "\"%1\" could not be read.").arg(QDir::toNativeSeparators(fileName)));
+  const BoundedFile file = ReadBoundedFile(fileName, MAX_FEN_FILE_BYTES);
+  const QString shown = QDir::toNativeSeparators(fileName);
+  if (file.Fault == FileFault::TOO_LARGE) {
+    ShowMessage(Tr("umakesetup", "\"%1\" was not loaded.\n%2")
+                    .arg(shown, Tr("umakesetup", "A position file holds at most %1 bytes.").arg(MAX_FEN_FILE_BYTES)));
     return;
   }
-  // Only the first line counts. One longer than any command the engine
-  // takes is refused whole, not cut to a part that might pass.
-  const QByteArray bytes = file.readLine(ENGINE_LINE_LIMIT + 2);
-  const bool tooLong = !bytes.endsWith('\n') && !file.atEnd();
-  QString line = tooLong ? QString() : QString::fromUtf8(bytes);
+  if (file.Fault != FileFault::NONE) {
+    ShowMessage(Tr("umakesetup", "\"%1\" could not be read.").arg(shown) + u'\n' + file.Reason);
+    return;
+  }
+  // Only the first line counts; the bound keeps it within an engine command.
+  const qsizetype end = file.Bytes.indexOf('\n');
+  QString line = QString::fromUtf8(end < 0 ? file.Bytes : file.Bytes.left(end + 1));
   if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
   LoadFenLine(fileName, line);
 }

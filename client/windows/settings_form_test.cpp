@@ -62,8 +62,8 @@ Settings Changed(const std::function<void(Settings&)>& change) {
 TEST(SettingsFormTest, ShownRecordReadsBackUnchanged) {
   const Settings cases[] = {
       Settings{},
-      Settings{"가나다라", 0, 0, 0, 1, 1, 0, 0, 0, false, false, false},
-      Settings{QString(30, u'x'), 3, 11, 7, 8, 50, 7, 3, 4, true, false, true},
+      Settings{"가나다라", 0, 0, 0, 1, 1, 0, 0, 0, false, false, false, {}},
+      Settings{QString(30, u'x'), 3, 11, 7, 8, 50, 7, 3, 4, true, false, true, {}},
       Changed([](Settings& s) {
         s.Name = "Kim";
         s.TimerIndex = 5;

@@ -604,6 +604,36 @@ TEST_F(MakeSetupFormTest, BrokenFilesAreRefusedWithAMessageAndChangeNothing) {
   EXPECT_EQ(form.Fen(), fen);
 }
 
+// What is no position file is refused at once with one message: a pipe
+// (whose opening would wait for a writer), a device behind a link, a
+// folder, and a file too large to be one even when its first line is good.
+TEST_F(MakeSetupFormTest, WhatIsNoPositionFileIsRefusedWithoutReadingIt) {
+  Tovel::Test::GuardedPipe pipe(documents.File("pipe.fen"));
+  ASSERT_TRUE(QFile::link("/dev/zero", documents.File("zero.fen")));
+  ASSERT_TRUE(QDir().mkdir(documents.File("folder.fen")));
+  QByteArray big = "4k4/9/9/9/9/9/9/9/4K4/9 w 0 1\n";
+  big += QByteArray(64 * 1024, '\n');
+  ASSERT_TRUE(WriteTextFile(documents.File("big.fen"), QString::fromLatin1(big)));
+  form.SetPosition(BoardOfFen(PuzzleFen(3)), true);
+  const QString fen = form.Fen();
+  const std::pair<QString, QString> cases[] = {
+      {pipe.Path(), "could not be read.\nnot a regular file"},
+      {documents.File("zero.fen"), "could not be read.\nnot a regular file"},
+      {documents.File("folder.fen"), "could not be read.\nnot a regular file"},
+      {documents.File("big.fen"), "was not loaded.\nA position file holds at most 65536 bytes."},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    messages.clear();
+    openAnswer = path;
+    form.bnLoadFENClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(why)) << messages[0].toStdString();
+    EXPECT_EQ(form.Fen(), fen);
+  }
+  EXPECT_FALSE(pipe.WasOpened());
+}
+
 TEST_F(MakeSetupFormTest, LoadStartsInTheSamplesFolderUntilTheSaveFolderExists) {
   openAnswer.clear();
   form.bnLoadFENClick();
