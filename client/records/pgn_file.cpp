@@ -116,6 +116,41 @@ QStringList RecordTextLines(const QString& text) {
   return lines;
 }
 
+QString BoundedMemoText(const QString& text) {
+  const qsizetype size = text.size();
+  const auto isLineEnd = [&text](qsizetype i) { return text[i] == u'\r' || text[i] == u'\n'; };
+  qsizetype lines = 0;           // lines begun so far
+  qsizetype previousEnd = 0;     // where the text of the line before ends
+  qsizetype shownEnd = -1;       // where the memo's part ends, once a bound is passed
+  qsizetype shownLines = 0;
+  bool cutInLine = false;
+  for (qsizetype begin = 0; begin < size;) {
+    ++lines;
+    qsizetype end = begin;
+    while (end < size && !isLineEnd(end)) ++end;
+    if (shownEnd < 0) {
+      if (lines > MAX_MEMO_LINES || begin >= MAX_MEMO_CHARACTERS) {
+        shownEnd = previousEnd;
+        shownLines = lines - 1;
+      } else if (end > MAX_MEMO_CHARACTERS) {
+        shownEnd = MAX_MEMO_CHARACTERS;
+        if (text[shownEnd - 1].isHighSurrogate()) --shownEnd;  // a character is not split
+        shownLines = lines;
+        cutInLine = true;
+      }
+    }
+    previousEnd = end;
+    begin = end;
+    if (begin < size && text[begin] == u'\r') ++begin;
+    if (begin < size && text[begin] == u'\n') ++begin;
+  }
+  if (shownEnd < 0) return text;
+  return text.left(shownEnd) + (cutInLine ? "..." : "") + "\r\n\r\n" +
+         Tr("umain", "The memo shows the record up to line %1 of %2; the rest is not shown.")
+             .arg(shownLines)
+             .arg(lines);
+}
+
 QString RecordingPgnText(const QString& recordText, bool unfinished, const QString& hostName, const QDate& date) {
   QStringList lines;
   if (unfinished) lines << "[Result \"*\"]";
@@ -318,7 +353,7 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
 
   report = BuildRecordBoards(report, start.Board, out);
   if (!report.Ok) return report;
-  report.MemoText = RemoveBasisTagLines(text);
+  report.MemoText = RemoveBasisTagLines(BoundedMemoText(text));
   return report;
 }
 
