@@ -1461,8 +1461,8 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>일반 파일이 아닙니다</translation>
     </message>
     <message>
-        <source>The memo shows the record up to line %1 of %2; the rest is not shown.</source>
-        <translation>기보를 전체 %2줄 중 %1줄까지만 보여 줍니다. 나머지는 표시하지 않습니다.</translation>
+        <source>Shown up to line %1 of %2 only.</source>
+        <translation>전체 %2줄 중 %1줄까지만 보입니다.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not loaded: a game record file is at most %2 bytes.</source>

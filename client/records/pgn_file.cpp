@@ -146,9 +146,7 @@ QString BoundedMemoText(const QString& text) {
   }
   if (shownEnd < 0) return text;
   return text.left(shownEnd) + (cutInLine ? "..." : "") + "\r\n\r\n" +
-         Tr("umain", "The memo shows the record up to line %1 of %2; the rest is not shown.")
-             .arg(shownLines)
-             .arg(lines);
+         Tr("umain", "Shown up to line %1 of %2 only.").arg(shownLines).arg(lines);
 }
 
 QString RecordingPgnText(const QString& recordText, bool unfinished, const QString& hostName, const QDate& date) {

@@ -47,8 +47,8 @@ constexpr qsizetype MAX_MEMO_CHARACTERS = 100000;
 // The text as the memo shows a loaded record: the whole text while it holds
 // at most MAX_MEMO_LINES lines and MAX_MEMO_CHARACTERS characters; else its
 // first lines within both bounds (the last one cut at the character bound
-// when it passes it, "..." marking the cut), an empty line and a line that
-// says up to which line of how many the memo shows the record. Lines are cut
+// when it passes it, "..." marking the cut), an empty line and "Shown up to
+// line %1 of %2 only." (the last line shown, the text's lines). Lines are cut
 // as RecordTextLines cuts them; the shown ones keep their own line ends.
 QString BoundedMemoText(const QString& text);
 

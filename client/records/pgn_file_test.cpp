@@ -350,7 +350,7 @@ TEST(PgnReader, TheMemoOfAHugeRecordIsBoundedAndEveryMoveIsRead) {
       continue;
     }
     const QStringList memo = load.MemoText.split("\r\n");
-    const QString note = QString("The memo shows the record up to line %1 of %2; the rest is not shown.")
+    const QString note = QString("Shown up to line %1 of %2 only.")
                              .arg(c.ShownLines)
                              .arg(RecordTextLines(text).size());
     EXPECT_EQ(memo.last(), note) << c.Name;
