@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
 
 namespace Tovel {
 
@@ -285,8 +286,9 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
   // Lines and tokens the reader does not know are logged up to a bound: a
   // file of junk must not bury the log (nor take the window minutes).
   int32_t unknowns = 0;
-  const auto logUnknown = [&report, &unknowns](const QString& line) {
-    if (++unknowns <= MAX_LOGGED_UNKNOWNS) report.Log << line;
+  // The line is made only when it is logged: a file of junk has a million.
+  const auto logUnknown = [&report, &unknowns](const std::function<QString()>& line) {
+    if (++unknowns <= MAX_LOGGED_UNKNOWNS) report.Log << line();
   };
 
   const QStringList lines = RecordTextLines(text);
@@ -316,10 +318,10 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
         if (out.LastIndex >= 0 && ParseEvalComment(token, eval))
           out.Evals[out.LastIndex] = eval;
         else
-          logUnknown("unknown move or score :" + RecordLogText(token));
+          logUnknown([&token] { return "unknown move or score :" + RecordLogText(token); });
       }
     } else {
-      logUnknown(QString("unknown line %1 : %2").arg(n + 1).arg(RecordLogText(line)));
+      logUnknown([&] { return QString("unknown line %1 : %2").arg(n + 1).arg(RecordLogText(line)); });
     }
   }
   if (unknowns > MAX_LOGGED_UNKNOWNS)
