@@ -14,6 +14,7 @@
 #include "main_form.h"
 #include "main_game.h"
 #include "pgn_file.h"
+#include "process_memory.h"
 #include "run_event_loop.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,23 +61,8 @@ bool ParseOptions(const QStringList& args, Options& options) {
   return true;
 }
 
-// The peak resident memory of this process in MiB.
-double PeakMemoryMiB() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return use.ru_maxrss / 1024.0;
-}
-
-// The resident memory of this process now, in MiB (0 when unknown).
-double ResidentMemoryMiB() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return 0;
-}
-
-// A record that loads: its tags and two moves, then junk lines up to bytes.
+// A record that loads: its tags and two moves, then short junk lines (the
+// most lines a file of that size can hold is the worst case) up to bytes.
 QByteArray RecordText(qint64 bytes) {
   QByteArray text = QByteArray("[White \"Bench\"]\r\n[Black \"Bench\"]\r\n[Variant \"janggicasual\"]\r\n[FEN \"") +
                     STANDARD_START_FEN + "\"]\r\n\r\n1. b0c2 h9g7\r\n";
