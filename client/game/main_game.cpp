@@ -219,8 +219,10 @@ void MainGame::RefreshRecordHeader() {
   if (Game_.State == GAME_REPLAY) return;  // the memo shows the loaded record
   if (Game_.Recording) {
     Game_.HeaderText = RecordHeaderText();
-    for (int k = 0; k <= Game_.PlyCount && k <= MAX_PLIES; ++k) Game_.MemoText[k] = BuildRecordText(k);
-    GameMemo = Game_.MemoText[Game_.ViewPly];
+    // Every ply's text begins with the header: building them all would cost
+    // the square of the game's length on every switch.
+    for (int k = 0; k <= Game_.PlyCount && k <= MAX_PLIES; ++k) Game_.MemoText[k].clear();
+    GameMemo = MemoTextAt(Game_.ViewPly);
     ShowGameMemoText(GameMemo);
   } else if (Game_.State == GAME_IDLE && !Game_.MemoText[0].isEmpty()) {
     // A prepared game: the memo is the header, and Cho's opening pass when
@@ -492,7 +494,7 @@ void MainGame::TakeBackLastPly() {
   --Game_.PlyCount;
   Game_.ViewPly = Game_.PlyCount;
   Game_.Evals[Game_.PlyCount] = MoveEval{};
-  GameMemo = Game_.MemoText[Game_.PlyCount];
+  GameMemo = MemoTextAt(Game_.PlyCount);
   ShowGameMemoText(GameMemo);
   view_->ShowBoard(Game_.Boards[Game_.ViewPly]);
 }
@@ -710,7 +712,14 @@ void MainGame::AppendToLastGameMemoLine(const QString& text) {
   view_->ShowGameMemo(GameMemo);
 }
 
+const QString& MainGame::MemoTextAt(int32_t ply) {
+  QString& text = Game_.MemoText[ply];
+  if (Game_.Recording && text.isEmpty()) text = BuildRecordText(ply);
+  return text;
+}
+
 QString MainGame::BuildRecordText(int32_t plies) const {
+  ++RecordTextsBuilt;
   QString text = Game_.HeaderText;
   QStringList lines;
   lines << QString();

@@ -90,9 +90,16 @@ class MainGame : public QObject, public BoardHost {
   void StoreMoveEval(int32_t ply, const MoveEval& eval);
   void StorePendingEval(int32_t origin);
   QString BuildRecordText(int32_t plies) const;
+  // How many record texts were built: each costs as much as the plies it
+  // holds.
+  mutable int64_t RecordTextsBuilt = 0;
+  // The memo's text at a ply (MemoText[ply]); a recorded game's text that a
+  // new header left out is built first.
+  const QString& MemoTextAt(int32_t ply);
   // The record's header names the players as they are now (after Switch
-  // Players, or when the player's name changed): the prepared game's memo or
-  // the recorded game's header and every record text built from it.
+  // Players, or when the player's name changed): the prepared game's memo, or
+  // the recorded game's header and the text shown; every other ply's text
+  // is built from the new header when it is next shown.
   void RefreshRecordHeader();
   int32_t PendingEvalPly = -1;
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <map>
 
 namespace Tovel {
@@ -208,7 +209,7 @@ TEST_F(GameWithFakeEngine, SwitchPlayersRenamesTheSidesAndMoveNowKeepsTheScore) 
   EXPECT_TRUE(g.HeaderText.startsWith(header)) << g.HeaderText.toStdString();
   EXPECT_TRUE(g.HeaderText.contains("[TovelEvaluationBasis \"after-move\"]"));
   // Every ply's record, the one shown and the saved file name them so.
-  EXPECT_TRUE(g.MemoText[0].startsWith(header));
+  EXPECT_TRUE(game_.MemoTextAt(0).startsWith(header));
   EXPECT_TRUE(view_.Memo.startsWith(header)) << view_.Memo.toStdString();
   EXPECT_TRUE(view_.Memo.endsWith("1. b0c2 {+0.33/4}")) << view_.Memo.toStdString();
   const QString file = dir_.File("switched.pgn");
@@ -583,6 +584,48 @@ TEST(GameRecord, RecordTextAndTheFullRecordGuard) {
   g.ViewPly = g.PlyCount = MAX_PLIES;
   game->RecordMove("a3a4");  // nothing is written past the record
   EXPECT_EQ(g.PlyCount, MAX_PLIES);
+}
+
+// A new header (Switch Players, a new name) builds the text of the ply on
+// show only, whatever the game's length; stepping to any other ply then
+// shows the text a full rebuild gives.
+TEST(GameRecord, ANewHeaderBuildsOnlyTheTextOnShow) {
+  RecordingView view;
+  auto game = std::make_unique<MainGame>(&view);
+  Game& g = game->Game_;
+  g.State = GAME_PLAYING;
+  g.Recording = true;
+  g.HeaderText = "[White \"Player\"] {plays Cho}\r\n";
+  const int plies = 200;
+  static const char* const moves[4] = {"b0c2", "h9g7", "c2b0", "g7h9"};
+  for (int i = 0; i < plies; ++i) {
+    game->RecordMove(moves[i % 4]);
+    if (i % 3 != 0) game->StoreMoveEval(i, MoveEval{true, i - 100, 9, EVAL_ORIGIN_ENGINE_REPLY});
+  }
+  struct Change {
+    const char* Name;
+    int32_t Viewed;
+    std::function<void()> Apply;
+    QString HeaderLine;
+  };
+  const Change changes[] = {
+      {"a new name", plies, [&] { game->Choices.PlayerName = "Kim"; }, "[White \"Kim\"] {plays Cho}"},
+      {"a switch", plies, [&] { g.HumanIsCho = false; }, "[Black \"Kim\"] {plays Han}"},
+      {"a name while an earlier ply is viewed", 77, [&] { game->Choices.PlayerName = "Lee"; },
+       "[Black \"Lee\"] {plays Han}"},
+  };
+  for (const Change& c : changes) {
+    g.ViewPly = c.Viewed;
+    c.Apply();
+    const int64_t built = game->RecordTextsBuilt;
+    game->RefreshRecordHeader();
+    EXPECT_EQ(game->RecordTextsBuilt - built, 1) << c.Name;
+    EXPECT_TRUE(g.HeaderText.contains(c.HeaderLine + "\r\n")) << c.Name << ": " << g.HeaderText.toStdString();
+    EXPECT_EQ(view.Memo, RemoveBasisTagLines(game->BuildRecordText(c.Viewed))) << c.Name;
+  }
+  for (int k = 0; k <= plies; ++k) EXPECT_EQ(game->MemoTextAt(k), game->BuildRecordText(k)) << "ply " << k;
+  EXPECT_TRUE(game->MemoTextAt(plies).endsWith("\r\n100. c2b0 g7h9 {+0.99/9}"))
+      << game->MemoTextAt(plies).right(40).toStdString();
 }
 
 TEST(GameRecord, MaterialPoints) {

@@ -1469,6 +1469,10 @@ janggi = 점수제, 빅장 있음</translation>
         <translation>일반 파일이 아닙니다</translation>
     </message>
     <message>
+        <source>Shown up to line %1 of %2 only.</source>
+        <translation>전체 %2줄 중 %1줄까지만 보입니다.</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; is not loaded: a game record file is at most %2 bytes.</source>
         <translation>&quot;%1&quot;을(를) 불러오지 않았습니다: 기보 파일은 최대 %2바이트입니다.</translation>
     </message>

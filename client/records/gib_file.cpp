@@ -209,7 +209,9 @@ RecordLoad ConvertGibGame(const QStringList& lines, const GIB& game, PGN& out) {
 
   const qsizetype first = std::max<qsizetype>(game.FirstLine, 0);
   const qsizetype last = std::min<qsizetype>(game.LastLine, lines.size() - 1);
-  for (qsizetype i = first; i <= last; ++i) report.MemoText += (i > first ? LINE_END : "") + lines[i];
+  QString memo;
+  for (qsizetype i = first; i <= last; ++i) memo += (i > first ? LINE_END : "") + lines[i];
+  report.MemoText = BoundedMemoText(memo);
 
   for (qsizetype i = game.MoveLine; i <= last; ++i) {
     if (lines[i].isEmpty() || !MoveLinePattern().match(lines[i]).hasMatch()) continue;

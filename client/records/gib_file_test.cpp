@@ -242,6 +242,26 @@ TEST(GibGames, RefusedGamesGiveOneMessage) {
   EXPECT_EQ(pgn->LastIndex, -1);
 }
 
+// A game past the memo's bounds shows its beginning and says so; its moves
+// are read to the end.
+TEST(GibGames, AHugeGamesMemoIsBoundedAndEveryMoveIsRead) {
+  QStringList moves = {"1. 79졸78"};
+  for (int i = 0; i < 3000; ++i) moves << QString("junk %1").arg(i);
+  moves << "2. 41병42";
+  const QStringList lines = GameLines("큰 기보", "마상마상", "상마상마", "2", moves);
+  auto pgn = std::make_unique<PGN>();
+  const RecordLoad load = ReadGibLines(lines, kNoChooser, *pgn);
+  ASSERT_TRUE(load.Ok) << load.Log.join("\n").toStdString() << load.Message.toStdString();
+  EXPECT_EQ(pgn->LastIndex, 1);
+  EXPECT_EQ(pgn->Moves[1], "a6b6");
+  const QStringList memo = load.MemoText.split("\r\n");
+  ASSERT_EQ(memo.size(), MAX_MEMO_LINES + 2);
+  EXPECT_EQ(memo.first(), lines.first());
+  EXPECT_EQ(memo[MAX_MEMO_LINES - 1], lines[MAX_MEMO_LINES - 1]);
+  // The game's lines, without the blank that parts it from the next.
+  EXPECT_EQ(memo.last(), QString("Shown up to line %1 of %2 only.").arg(MAX_MEMO_LINES).arg(lines.size() - 1));
+}
+
 TEST(GibGames, ASingleGameFileLoadsThroughTheFile) {
   TempDir dir;
   const QString path = WriteGib(dir, Text(GameLines("하나", "마상마상", "상마상마", "2", {"1. 79졸78 <3> 2. 41漢병42"})));

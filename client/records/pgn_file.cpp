@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
 
 namespace Tovel {
 
@@ -114,6 +115,39 @@ QStringList RecordTextLines(const QString& text) {
   QStringList lines = text.split(lineEnds);
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+QString BoundedMemoText(const QString& text) {
+  const qsizetype size = text.size();
+  const auto isLineEnd = [&text](qsizetype i) { return text[i] == u'\r' || text[i] == u'\n'; };
+  qsizetype lines = 0;           // lines begun so far
+  qsizetype previousEnd = 0;     // where the text of the line before ends
+  qsizetype shownEnd = -1;       // where the memo's part ends, once a bound is passed
+  qsizetype shownLines = 0;
+  bool cutInLine = false;
+  for (qsizetype begin = 0; begin < size;) {
+    ++lines;
+    qsizetype end = begin;
+    while (end < size && !isLineEnd(end)) ++end;
+    if (shownEnd < 0) {
+      if (lines > MAX_MEMO_LINES || begin >= MAX_MEMO_CHARACTERS) {
+        shownEnd = previousEnd;
+        shownLines = lines - 1;
+      } else if (end > MAX_MEMO_CHARACTERS) {
+        shownEnd = MAX_MEMO_CHARACTERS;
+        if (text[shownEnd - 1].isHighSurrogate()) --shownEnd;  // a character is not split
+        shownLines = lines;
+        cutInLine = true;
+      }
+    }
+    previousEnd = end;
+    begin = end;
+    if (begin < size && text[begin] == u'\r') ++begin;
+    if (begin < size && text[begin] == u'\n') ++begin;
+  }
+  if (shownEnd < 0) return text;
+  return text.left(shownEnd) + (cutInLine ? "..." : "") + "\r\n\r\n" +
+         Tr("umain", "Shown up to line %1 of %2 only.").arg(shownLines).arg(lines);
 }
 
 QString RecordingPgnText(const QString& recordText, bool unfinished, const QString& hostName, const QDate& date) {
@@ -241,8 +275,9 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
   // Lines and tokens the reader does not know are logged up to a bound: a
   // file of junk must not bury the log (nor take the window minutes).
   int32_t unknowns = 0;
-  const auto logUnknown = [&report, &unknowns](const QString& line) {
-    if (++unknowns <= MAX_LOGGED_UNKNOWNS) report.Log << line;
+  // The line is made only when it is logged: a file of junk has a million.
+  const auto logUnknown = [&report, &unknowns](const std::function<QString()>& line) {
+    if (++unknowns <= MAX_LOGGED_UNKNOWNS) report.Log << line();
   };
 
   const QStringList lines = RecordTextLines(text);
@@ -272,10 +307,10 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
         if (out.LastIndex >= 0 && ParseEvalComment(token, eval))
           out.Evals[out.LastIndex] = eval;
         else
-          logUnknown("unknown move or score :" + RecordLogText(token));
+          logUnknown([&token] { return "unknown move or score :" + RecordLogText(token); });
       }
     } else {
-      logUnknown(QString("unknown line %1 : %2").arg(n + 1).arg(RecordLogText(line)));
+      logUnknown([&] { return QString("unknown line %1 : %2").arg(n + 1).arg(RecordLogText(line)); });
     }
   }
   if (unknowns > MAX_LOGGED_UNKNOWNS)
@@ -307,7 +342,7 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
 
   report = BuildRecordBoards(report, start.Board, out);
   if (!report.Ok) return report;
-  report.MemoText = RemoveBasisTagLines(text);
+  report.MemoText = RemoveBasisTagLines(BoundedMemoText(text));
   return report;
 }
 

@@ -38,6 +38,20 @@ QString RemoveBasisTagLines(const QString& text);
 // line.
 QStringList RecordTextLines(const QString& text);
 
+// A loaded record's text in the game memo is bounded, as the protocol log is:
+// a real record has a few hundred lines of a few ten thousand characters, a
+// file of junk as many as its size allows, and the memo lays out every line
+// it holds.
+constexpr qsizetype MAX_MEMO_LINES = 2000;
+constexpr qsizetype MAX_MEMO_CHARACTERS = 100000;
+// The text as the memo shows a loaded record: the whole text while it holds
+// at most MAX_MEMO_LINES lines and MAX_MEMO_CHARACTERS characters; else its
+// first lines within both bounds (the last one cut at the character bound
+// when it passes it, "..." marking the cut), an empty line and "Shown up to
+// line %1 of %2 only." (the last line shown, the text's lines). Lines are cut
+// as RecordTextLines cuts them; the shown ones keep their own line ends.
+QString BoundedMemoText(const QString& text);
+
 // The PGN file text while the record is kept: the fixed tags, the Site and
 // Date tags and the record text of all plies (recordText), with "[Result "*"]"
 // first while the game is unfinished. CR LF after every line.

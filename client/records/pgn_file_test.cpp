@@ -316,6 +316,54 @@ TEST(PgnReader, UnknownLinesAndTokensAreLoggedUpToABound) {
   for (const QString& line : load.Log) EXPECT_LE(line.size(), 300);
 }
 
+// The memo shows a record within its bounds whole, and of a larger one only
+// the beginning and a line that says so; the moves are read from the whole
+// text all the same, the ones past the shown part too.
+TEST(PgnReader, TheMemoOfAHugeRecordIsBoundedAndEveryMoveIsRead) {
+  struct Case {
+    const char* Name;
+    QStringList Junk;
+    QString Cut;  // how the last shown line ends; empty: the record is shown whole
+    qsizetype ShownLines;
+  };
+  QStringList manyLines, longLineFirst;
+  for (int i = 0; i < 3000; ++i) manyLines << QString("junk %1").arg(i);
+  longLineFirst << QString(MAX_MEMO_CHARACTERS + 50000, u'y') << "junk";
+  const QString head = "[White \"Kim\"]\r\n[TovelEvaluationBasis \"after-move\"]";
+  const Case cases[] = {
+      {"within the bounds", {"junk 1", "junk 2"}, "", 0},
+      {"more lines than the bound", manyLines, "junk " + QString::number(MAX_MEMO_LINES - 6), MAX_MEMO_LINES},
+      {"a line past the character bound", longLineFirst, "yyy...", 6},
+  };
+  for (const Case& c : cases) {
+    const QString text =
+        head + "\r\n" + PgnText(STANDARD_START_FEN, QStringList{"1. b0c2 h9g7"} << c.Junk << "2. a3a4 a6a5");
+    auto pgn = NewRecord();
+    const RecordLoad load = ReadPgnText(text, *pgn);
+    ASSERT_TRUE(load.Ok) << c.Name << ": " << load.Message.toStdString();
+    EXPECT_EQ(pgn->LastIndex, 3) << c.Name;
+    EXPECT_EQ(pgn->Moves[3], "a6a5") << c.Name;
+    EXPECT_FALSE(load.MemoText.contains("TovelEvaluationBasis")) << c.Name;
+    EXPECT_TRUE(load.MemoText.startsWith("[White \"Kim\"]\r\n[FEN ")) << c.Name;
+    if (c.Cut.isEmpty()) {
+      EXPECT_EQ(load.MemoText, RemoveBasisTagLines(text)) << c.Name;
+      continue;
+    }
+    const QStringList memo = load.MemoText.split("\r\n");
+    const QString note = QString("Shown up to line %1 of %2 only.")
+                             .arg(c.ShownLines)
+                             .arg(RecordTextLines(text).size());
+    EXPECT_EQ(memo.last(), note) << c.Name;
+    ASSERT_GE(memo.size(), 3) << c.Name;
+    EXPECT_EQ(memo[memo.size() - 2], "") << c.Name;
+    EXPECT_TRUE(memo[memo.size() - 3].endsWith(c.Cut)) << c.Name << ": " << memo[memo.size() - 3].right(20).toStdString();
+    // The basis line was left out of the shown lines.
+    EXPECT_EQ(memo.size(), c.ShownLines - 1 + 2) << c.Name;
+    EXPECT_LE(load.MemoText.size(), MAX_MEMO_CHARACTERS + 3 + 4 + note.size()) << c.Name;
+    EXPECT_FALSE(load.MemoText.contains("a6a5")) << c.Name;
+  }
+}
+
 TEST(PgnFiles, ByteOrderMarkIsSkipped) {
   TempDir dir;
   const QString file = dir.File("bom.pgn");

@@ -22,6 +22,7 @@
 #include "helper_engine.h"
 #include "main_form.h"
 #include "pgn_file.h"
+#include "process_memory.h"
 #include "run_event_loop.h"
 #include "settings.h"
 
@@ -36,7 +37,6 @@
 #include <QTimer>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
@@ -75,13 +75,6 @@ bool ParseOptions(const QStringList& args, Options& options) {
   return true;
 }
 
-// The peak resident memory of this process in MiB.
-double PeakMemoryMiB() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return use.ru_maxrss / 1024.0;
-}
-
 // The run's cache starts as the template with rows of made-up positions,
 // larger than the cache checks before it opens: its integrity check then
 // runs on its worker while the first game is played.
@@ -96,15 +89,6 @@ bool SeedCache(const QString& templatePath, const QString& installed) {
                           nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok && QFileInfo(installed).size() > CACHE_CHECK_WAIT_BYTES;
-}
-
-// The resident memory of this process now, in MiB (0 when unknown).
-double ResidentMemoryMiB() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return 0;
 }
 
 // What the window's game held when it stopped playing.

@@ -1036,7 +1036,7 @@ void MainForm::miPrevMoveClick() {
   game_->CancelLift(false);
   PlayCue(Cue::MOVE);
   --g.ViewPly;
-  ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
+  ShowGameMemo(RemoveBasisTagLines(game_->MemoTextAt(g.ViewPly)));
   RedrawViewedPly();
   RefreshPlyLabel();
   RefreshEvalGraph();
@@ -1049,7 +1049,7 @@ void MainForm::miNextMoveClick() {
   game_->CancelLift(false);
   PlayCue(Cue::MOVE);
   ++g.ViewPly;
-  ShowGameMemo(RemoveBasisTagLines(g.MemoText[g.ViewPly]));
+  ShowGameMemo(RemoveBasisTagLines(game_->MemoTextAt(g.ViewPly)));
   RedrawViewedPly();
   RefreshPlyLabel();
   RefreshEvalGraph();

@@ -397,6 +397,44 @@ TEST_F(MainWindowWithEngine, SwitchedGameNamesTheSidesAndEvaluatesBothWithoutThe
 // A label shows its text as plain text: never read as markup.
 bool ShowsPlainText(const QLabel* label) { return label && label->textFormat() == Qt::PlainText; }
 
+// A record past the memo's bounds shows its beginning and says so; the
+// replay still runs to the moves after the shown part, and the next record
+// shows whole.
+TEST_F(MainWindowWithEngine, AHugeRecordShowsABoundedMemoAndReplaysToItsLastMove) {
+  Open(0);
+  TempDir records;
+  QStringList lines = {"[White \"Kim\"]", "[Black \"Lee\"]", "[Variant \"janggicasual\"]",
+                       "[FEN \"" + QString(STANDARD_START_FEN) + "\"]", "", "1. b0c2 h9g7"};
+  for (int i = 0; i < 3 * MAX_MEMO_LINES; ++i) lines << QString("junk %1").arg(i);
+  lines << "2. a3a4 a6a5";
+  const QString huge = records.File("huge.pgn");
+  ASSERT_TRUE(WriteTextFile(huge, lines.join("\r\n") + "\r\n"));
+  ASSERT_TRUE(form_->LoadRecordFile(huge)) << form_->LogText().toStdString();
+  const QStringList memo = form_->GameMemoText().split(u'\n');
+  EXPECT_EQ(memo.size(), MAX_MEMO_LINES + 2);
+  EXPECT_EQ(memo.first(), "[White \"Kim\"]");
+  EXPECT_EQ(memo.last(), QString("Shown up to line %1 of %2 only.")
+                             .arg(MAX_MEMO_LINES)
+                             .arg(lines.size()));
+  EXPECT_FALSE(form_->GameMemoText().contains("a6a5"));
+  auto* next = form_->findChild<QPushButton*>("bnNext");
+  for (int i = 0; i < 4; ++i) next->click();
+  EXPECT_EQ(form_->findChild<QLabel*>("laIndex")->text(), "4/4");
+  EXPECT_EQ(form_->Replay().Moves[3], "a6a5");
+  FenPosition start;
+  ASSERT_TRUE(ParseFen(STANDARD_START_FEN, start));
+  Board last = start.Board;
+  for (const char* move : {"b0c2", "h9g7", "a3a4", "a6a5"}) last = BoardAfterMove(last, move);
+  EXPECT_EQ(form_->Replay().Boards[4], last);
+  QCoreApplication::processEvents();
+  form_->grab().save(ScreenshotFolder() + "/main_huge_record_memo.png");
+
+  const QString small = records.File("small.pgn");
+  ASSERT_TRUE(WriteTextFile(small, lines.mid(0, 6).join("\n") + "\n"));
+  ASSERT_TRUE(form_->LoadRecordFile(small));
+  EXPECT_EQ(form_->GameMemoText(), lines.mid(0, 6).join("\n") + "\n");
+}
+
 TEST(MainWindowTexts, EveryMessageBoxShowsItsTextAsPlainText) {
   TempDir config;
   MainForm form(ProgramFolder(), config.Path());
