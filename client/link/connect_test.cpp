@@ -239,13 +239,12 @@ TEST_F(ProcessTest, WhatTheEngineStartsEndsWithIt) {
   for (const char* stop : {"", "@ignore-quit\n"}) {
     SCOPED_TRACE(stop);
     TempDir folder;
+    const QString exe = MakeFakeEngine(folder.Path(), QString(stop) + "@fork-child\n@fork-child stubborn\n");
     QString whyNot;
-    ASSERT_TRUE(StartEngineProcess(process, MakeFakeEngine(folder.Path(), QString(stop) + "@fork-child\n@fork-child stubborn\n"),
-                                   &whyNot))
-        << whyNot.toStdString();
+    ASSERT_TRUE(StartEngineProcess(process, exe, &whyNot)) << whyNot.toStdString();
     QList<qint64> children;
-    ASSERT_TRUE(WaitUntil([&] { return (children = LoggedChildren(ReadLines(folder.File("corvantis.log")))).size() == 2; },
-                          10000));
+    const auto logged = [&] { return (children = LoggedChildren(ReadLines(folder.File("corvantis.log")))).size(); };
+    ASSERT_TRUE(WaitUntil([&] { return logged() == 2; }, 10000));
     const pid_t pid = process->Pid();
     EXPECT_EQ(getpgid(pid), pid);
     EXPECT_NE(getpgrp(), pid);
