@@ -716,6 +716,10 @@ janggi = 점수제, 빅장 있음</translation>
         <source>The engine closed its input.</source>
         <translation>엔진이 입력을 닫았습니다.</translation>
     </message>
+    <message>
+        <source>The engine closed its output.</source>
+        <translation>엔진이 출력을 닫았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>uevalgraph</name>

@@ -42,6 +42,7 @@ constexpr const char* rsengineinputstalled =
 constexpr const char* rsengineinputfull =
     QT_TRANSLATE_NOOP("uconnect", "The engine left more than 4 MiB of its input unread.");
 constexpr const char* rsengineinputclosed = QT_TRANSLATE_NOOP("uconnect", "The engine closed its input.");
+constexpr const char* rsengineoutputclosed = QT_TRANSLATE_NOOP("uconnect", "The engine closed its output.");
 
 // Reasons a start fails, for the whyNot text.
 constexpr const char* rsenginealreadystarted = QT_TRANSLATE_NOOP("uconnect", "An engine process is already running.");
@@ -62,6 +63,9 @@ QString Tr(const char* text) { return QCoreApplication::translate("uconnect", te
 constexpr int QUIT_WAIT_MS = 300;     // an engine gets this long to obey "quit"
 constexpr int KILL_WAIT_MS = 2000;    // and this long to vanish once killed
 constexpr int EXIT_POLL_MS = 5;
+// An engine that ends closes its output a moment before its end can be
+// seen; the reader gives it this long before it calls the output closed.
+constexpr int OUTPUT_END_WAIT_MS = 100;
 constexpr int IDLE_SLEEP_MS = 20;     // the reader's pause when the pipe is empty
 // A program that cannot run at all (a missing library, a broken interpreter
 // line) ends within moments of exec; a start watches this long so that such
@@ -153,15 +157,12 @@ EngineProcess::~EngineProcess() {
   StopWriter();
   if (pid_ > 0) {
     std::lock_guard guard(lock_);
-    if (!PollExitLocked()) {
-      kill(pid_, SIGKILL);
-      // SIGKILL cannot be refused, so this wait ends; it leaves no zombie.
-      int status = 0;
-      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-      }
-      exited_ = true;
-      status_ = status;
-    }
+    if (!PollExitLocked()) kill(pid_, SIGKILL);
+    // Nothing the engine started outlives it. Its group is still its own:
+    // the engine is not reaped yet.
+    if (pgid_ > 0 && !reaped_) killpg(pgid_, SIGKILL);
+    // SIGKILL cannot be refused, so this wait ends; it leaves no zombie.
+    ReapLocked();
   }
   CloseFd(toChild_);
   CloseFd(fromChild_);
@@ -170,15 +171,48 @@ EngineProcess::~EngineProcess() {
 
 bool EngineProcess::PollExitLocked() {
   if (pid_ <= 0 || exited_) return true;
-  int status = 0;
-  const pid_t r = waitpid(pid_, &status, WNOHANG);
-  if (r == pid_) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+    if (info.si_pid != pid_) return false;  // still running
     exited_ = true;
-    status_ = status;
-  } else if (r < 0 && errno != EINTR) {
-    exited_ = true;  // not our child any more: someone else reaped it
+    killedBySignal_ = info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED;
+    exitCode_ = info.si_status;
+  } else if (errno != EINTR) {
+    // Not our child any more: someone else reaped it, and its ids may be
+    // another process's by now.
+    exited_ = reaped_ = true;
+    pgid_ = -1;
   }
   return exited_;
+}
+
+void EngineProcess::ReapLocked() {
+  if (pid_ <= 0 || reaped_) return;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  exited_ = reaped_ = true;
+}
+
+bool EngineProcess::GroupExistsLocked() const { return pgid_ > 0 && kill(-pgid_, 0) == 0; }
+
+void EngineProcess::EndProcessGroup(int waitMs) {
+  std::unique_lock lock(lock_);
+  if (pgid_ <= 0 || !PollExitLocked() || reaped_) return;
+  // The engine is an unreaped zombie, so the group is surely its own: the
+  // signal cannot reach another process.
+  killpg(pgid_, SIGTERM);
+  // Once the engine is reaped the group's id stays taken for as long as a
+  // member is left, so the waits below still see only the engine's group.
+  ReapLocked();
+  const uint64_t deadline = EngineListener::Now() + static_cast<uint64_t>(std::max(waitMs, 0));
+  while (GroupExistsLocked() && EngineListener::Now() < deadline) {
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(EXIT_POLL_MS));
+    lock.lock();
+  }
+  if (GroupExistsLocked()) killpg(pgid_, SIGKILL);
+  pgid_ = -1;
 }
 
 bool EngineProcess::Start(const QString& executable, QString& whyNot) {
@@ -217,6 +251,9 @@ bool EngineProcess::Start(const QString& executable, QString& whyNot) {
     // Killed with the thread that starts it; a parent already gone by now
     // would never send the signal.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    // A group of its own, so that what the engine starts can be ended with
+    // it and a signal to the client's group never reaches it.
+    setpgid(0, 0);
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     dup2(output[1], STDERR_FILENO);
@@ -256,6 +293,10 @@ bool EngineProcess::Start(const QString& executable, QString& whyNot) {
   } while (got < 0 && errno == EINTR);
   CloseFd(report[0]);
   pid_ = pid;
+  // The child has made its group before exec, or has failed; it is not
+  // reaped yet, so its id is still its own. Only a group the engine leads
+  // is ever signalled, never the client's own.
+  pgid_ = getpgid(pid) == pid && pid != getpgrp() ? pid : -1;
   toChild_ = input[1];
   fromChild_ = output[0];
   StartWriter();
@@ -268,9 +309,7 @@ bool EngineProcess::Start(const QString& executable, QString& whyNot) {
   const uint64_t deadline = EngineListener::Now() + START_CHECK_MS;
   while (EngineListener::Now() < deadline) {
     if (!IsRunning()) {
-      const int status = status_;
-      whyNot = WIFSIGNALED(status) ? Tr(rsenginekilledatonce).arg(path).arg(WTERMSIG(status))
-                                   : Tr(rsengineexitedatonce).arg(path).arg(WEXITSTATUS(status));
+      whyNot = (killedBySignal_ ? Tr(rsenginekilledatonce) : Tr(rsengineexitedatonce)).arg(path).arg(exitCode_);
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(EXIT_POLL_MS));
@@ -415,6 +454,15 @@ void EngineProcess::Terminate(int waitMs) {
   WaitForExit(waitMs);
 }
 
+bool EngineProcess::OutputEnded() const {
+  if (fromChild_ < 0) return false;
+  // A pipe hangs up once no process holds its other end; what was written
+  // before can still be read.
+  pollfd fd{fromChild_, POLLIN, 0};
+  if (poll(&fd, 1, 0) != 1 || (fd.revents & POLLHUP) == 0) return false;
+  return BytesAvailable() == 0;
+}
+
 bool EngineProcess::WaitForExit(int waitMs) {
   const uint64_t deadline = EngineListener::Now() + static_cast<uint64_t>(std::max(waitMs, 0));
   for (;;) {
@@ -452,6 +500,8 @@ void StopEngineProcess(EngineProcessRef& process) {
     SendEngineLine(process.get(), QStringLiteral("quit"));
     if (!process->WaitForExit(QUIT_WAIT_MS)) process->Terminate(KILL_WAIT_MS);
   }
+  // What the engine started gets the same grace as the engine got.
+  process->EndProcessGroup(QUIT_WAIT_MS);
   process.reset();
 }
 
@@ -469,7 +519,10 @@ bool SendEngineLine(EngineProcess* process, const QString& text) {
 }
 
 QString WithSendFailure(EngineProcess* process, const QString& message) {
-  const QString reason = process != nullptr ? process->SendFailure() : QString();
+  if (process == nullptr) return message;
+  // The end of the engine explains every failure after it; a write that
+  // failed on its closed pipe only shows it.
+  const QString reason = process->IsRunning() ? process->SendFailure() : Tr(rsengineexited);
   return reason.isEmpty() ? message : message + u' ' + reason;
 }
 
@@ -613,6 +666,12 @@ void EngineListener::run() {
         // The last lines can arrive between the read and the exit.
         if (Process != nullptr && Process->BytesAvailable() > 0) continue;
         error = Tr(rsengineexited);
+        break;
+      }
+      // An engine whose output has ended can say nothing more: waiting for
+      // its answers would only run into a time-out.
+      if (bytes.isEmpty() && Process != nullptr && Process->OutputEnded()) {
+        error = Process->WaitForExit(OUTPUT_END_WAIT_MS) ? Tr(rsengineexited) : Tr(rsengineoutputclosed);
         break;
       }
       // The main thread sets RequestTick before PendingRequestId; reading

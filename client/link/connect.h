@@ -37,9 +37,9 @@ constexpr int ENGINE_INPUT_STALL_MS = 10000;
 // One engine child process: standard input and output on pipes, error output
 // merged into output, the executable's folder as working directory. The pipe
 // ends are close-on-exec and the child closes every other descriptor, so an
-// engine never holds another engine's pipes. The process is reaped by the
-// first call that sees it end; the lock keeps kill() from reaching a reaped
-// (and perhaps reused) process id when two threads look at the same process.
+// engine never holds another engine's pipes. The process is reaped only when
+// the object goes, so kill() never reaches a reaped (and perhaps reused)
+// process id; the lock keeps two threads that look at the same process in step.
 // Linux has no exit code for a killed process: Terminate always kills.
 //
 // Writing never waits for the engine. Send puts the bytes at the end of the
@@ -53,6 +53,11 @@ constexpr int ENGINE_INPUT_STALL_MS = 10000;
 // The engine is started with a death signal: should the thread that
 // started it end without stopping it (the client killed, say), the kernel
 // kills the engine, which cannot then outlive the client.
+//
+// The engine leads a process group of its own, which holds whatever it
+// starts; StopEngineProcess ends what is left of the group once the engine
+// has gone. An ended engine stays a zombie until the object goes, so neither
+// its id nor that of its group can pass to another process meanwhile.
 class EngineProcess {
  public:
   EngineProcess() = default;
@@ -81,15 +86,26 @@ class EngineProcess {
   // How long the engine has taken nothing of a non-empty queue (ms); 0 when
   // the queue is empty.
   uint64_t InputStalledMs();
-  // Kills the process and reaps it, waiting at most waitMs.
+  // Kills the process and waits at most waitMs for its end.
   void Terminate(int waitMs);
   // Waits up to waitMs for the process to end by itself.
   bool WaitForExit(int waitMs);
+  // True once the engine has closed its output (every process that held
+  // the pipe's other end has) and everything it wrote has been read.
+  bool OutputEnded() const;
+  // Once the engine has ended: SIGTERM to what is left of its process
+  // group, up to waitMs for the group to empty, then SIGKILL. Nothing when
+  // the engine runs or has no group of its own.
+  void EndProcessGroup(int waitMs);
   pid_t Pid() const { return pid_; }
 
  private:
-  // Reaps the child if it has ended; with the lock held.
+  // Whether the child has ended (and records how); with the lock held. It
+  // is left unreaped: ReapLocked reaps it.
   bool PollExitLocked();
+  void ReapLocked();
+  // Whether a process of the engine's group still exists; with the lock held.
+  bool GroupExistsLocked() const;
   void StartWriter();
   void StopWriter();
   void RunWriter();
@@ -100,8 +116,11 @@ class EngineProcess {
   pid_t pid_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;
+  pid_t pgid_ = -1;
   bool exited_ = false;
-  int status_ = 0;  // the wait status once exited_
+  bool reaped_ = false;
+  bool killedBySignal_ = false;  // once exited_: killed, with exitCode_ the signal
+  int exitCode_ = 0;             // once exited_: the exit status or the signal
 
   std::mutex sendLock_;
   std::condition_variable sendWake_;
@@ -126,7 +145,9 @@ QByteArray ReadAvailableOutput(EngineProcess* process);
 // the process is not running or its input has failed.
 bool SendEngineLine(EngineProcess* process, const QString& text);
 // The message of a failed write with the process's reason appended when it
-// has one ("Could not send the engine command. The engine closed its input.").
+// has one ("Could not send the engine command. The engine closed its input.");
+// once the process has ended the reason is its end ("... The engine process
+// exited.").
 QString WithSendFailure(EngineProcess* process, const QString& message);
 
 // Checks a command before it is written and rebuilds a "setboard" position as

@@ -18,6 +18,8 @@
 namespace Tovel {
 namespace {
 
+using Test::HasEnded;
+using Test::LoggedChildren;
 using Test::MakeFakeEngine;
 using Test::ReadLines;
 using Test::TempDir;
@@ -32,6 +34,7 @@ const QString LINE_LIMIT = "An engine response line exceeded the length limit.";
 const QString REQUEST_PENDING = "A new engine request was sent before the previous request completed.";
 const QString CONFIRMATION_FAILED = "Could not send the engine request confirmation.";
 const QString INPUT_FULL = "The engine left more than 4 MiB of its input unread.";
+const QString OUTPUT_CLOSED = "The engine closed its output.";
 
 // True when no process (not even a zombie) has the id any more.
 bool IsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
@@ -227,6 +230,32 @@ TEST_F(ProcessTest, AnEngineThatIgnoresQuitIsKilledAfterItsGrace) {
   EXPECT_LT(elapsed, 5000);
   EXPECT_EQ(Log(), QStringList({"ping 1", "quit"}));  // no "(exit)": it was killed
   EXPECT_TRUE(IsGone(pid));
+}
+
+// What the engine starts (a child that ends on SIGTERM and one that ignores
+// it) lives in the engine's own group and ends with the engine, whether the
+// engine quits or has to be killed; the client's own group is never signalled.
+TEST_F(ProcessTest, WhatTheEngineStartsEndsWithIt) {
+  for (const char* stop : {"", "@ignore-quit\n"}) {
+    SCOPED_TRACE(stop);
+    TempDir folder;
+    const QString exe = MakeFakeEngine(folder.Path(), QString(stop) + "@fork-child\n@fork-child stubborn\n");
+    QString whyNot;
+    ASSERT_TRUE(StartEngineProcess(process, exe, &whyNot)) << whyNot.toStdString();
+    QList<qint64> children;
+    const auto logged = [&] { return (children = LoggedChildren(ReadLines(folder.File("corvantis.log")))).size(); };
+    ASSERT_TRUE(WaitUntil([&] { return logged() == 2; }, 10000));
+    const pid_t pid = process->Pid();
+    EXPECT_EQ(getpgid(pid), pid);
+    EXPECT_NE(getpgrp(), pid);
+    for (const qint64 child : children) EXPECT_EQ(getpgid(static_cast<pid_t>(child)), pid);
+    StopEngineProcess(process);
+    EXPECT_TRUE(IsGone(pid));
+    for (const qint64 child : children) {
+      EXPECT_TRUE(WaitUntil([&] { return HasEnded(child); }, 5000)) << child;
+      if (!HasEnded(child)) kill(static_cast<pid_t>(child), SIGKILL);
+    }
+  }
 }
 
 // An engine that has stopped reading: what is sent waits in the queue and
@@ -544,7 +573,7 @@ TEST_F(ListenerTest, RequestsNeedAReadyLinkAndAWritablePipe) {
   ASSERT_TRUE(WaitUntil([&] { return !IsProcessRunning(process.get()); }, 10000));
   listener->Ready = true;
   EXPECT_EQ(listener->BeginEngineRequest(), 0);
-  EXPECT_EQ(listener->Errors, QStringList({CONFIRMATION_FAILED}));
+  EXPECT_EQ(listener->Errors, QStringList({CONFIRMATION_FAILED + " " + EXITED}));
   EXPECT_EQ(Log(), QStringList({"bye"}));
 }
 
@@ -554,6 +583,33 @@ TEST_F(ListenerTest, AnEngineThatDiesEndsTheLinkAfterItsLastLines) {
   ASSERT_TRUE(WaitForError());
   EXPECT_EQ(listener->Errors, QStringList({EXITED}));
   EXPECT_TRUE(listener->Lines.contains("last words"));
+}
+
+TEST_F(ListenerTest, AnEngineThatExitsAfterItsFeaturesIsReportedAsExited) {
+  ASSERT_TRUE(Start("xboard -> feature done=1\nxboard -> @exit\n"));
+  // The features are answered as the main window answers them, once the
+  // engine has surely gone.
+  listener->OnLine = [&](const QString& line) {
+    if (!IsFeaturesDoneLine(line)) return;
+    for (int i = 0; i < 1000 && IsProcessRunning(process.get()); ++i) QThread::msleep(5);
+    if (!SendEngineLine(process.get(), "accepted done"))
+      listener->ReportListenerError(WithSendFailure(process.get(), "Could not send the engine command."));
+  };
+  ASSERT_TRUE(SendEngineLine(process.get(), "xboard"));
+  ASSERT_TRUE(WaitForError());
+  EXPECT_EQ(listener->Errors, QStringList({"Could not send the engine command. " + EXITED}));
+}
+
+// Ready, nothing pending and nothing left unread: no time-out would ever end
+// this link.
+TEST_F(ListenerTest, AnEngineThatClosesItsOutputButRunsEndsTheLinkAtOnce) {
+  ASSERT_TRUE(StartReady("@log-exit\nxboard -> @close-output\n"));
+  ASSERT_TRUE(SendEngineLine(process.get(), "xboard"));
+  ASSERT_TRUE(WaitForError(3000));
+  EXPECT_EQ(listener->Errors, QStringList({OUTPUT_CLOSED}));
+  EXPECT_EQ(listener->ErrorText, OUTPUT_CLOSED);
+  EXPECT_TRUE(WaitUntil([&] { return !IsProcessRunning(process.get()); }, 5000));
+  EXPECT_FALSE(Log().contains("(exit)"));  // the ended link killed it
 }
 
 TEST_F(ListenerTest, AnEngineThatLeavesItsInputUntakenEndsTheLink) {

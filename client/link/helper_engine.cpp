@@ -407,8 +407,9 @@ bool PelluThreatWorker::SyncWithPing(bool validate) {
 void PelluThreatWorker::SendHelperCommand(const QString& command) {
   if (Terminated()) throw HelperCancelled{};
   if (Now() >= Deadline) Fail(rshelpertimeout);
-  if (!SendEngineLine(Process.get(), command))
-    throw HelperFailure{WithSendFailure(Process.get(), Tr(rshelpersendfailed))};
+  if (SendEngineLine(Process.get(), command)) return;
+  if (!IsProcessRunning(Process.get())) Fail(rshelperexited);
+  throw HelperFailure{WithSendFailure(Process.get(), Tr(rshelpersendfailed))};
 }
 
 bool PelluThreatWorker::TryReadHelperLine(QString& line, bool validate) {

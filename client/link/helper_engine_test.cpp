@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <csignal>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@ namespace {
 using Test::AFTER_A3A4_FEN;
 using Test::BaseScript;
 using Test::BoardOf;
+using Test::HasEnded;
+using Test::LoggedChildren;
 using Test::MakeFakeEngine;
 using Test::ReadLines;
 using Test::TempDir;
@@ -267,6 +270,7 @@ TEST_F(WorkerTest, EveryFailureStopsTheHelperWithItsMessage) {
       {"candidate", "", threat("e4", "e4"), "The helper Pellu candidate move is invalid."},
       {"targets", "", threat("e4", many.join(',')), "Helper Pellu returned too many target squares."},
       {"exit", "analyze -> @exit 3\n", nullptr, "The helper Pellu process exited."},
+      {"exit after the features", "protover 2 -> @exit\n", nullptr, "The helper Pellu process exited."},
       {"endless line", "analyze -> @flood 70000\n", nullptr, "An engine response line exceeded the length limit."},
       {"hang", "@no-auto-pong\nping ([12]) -> pong $1\n", nullptr, "The helper Pellu response timed out."},
       {"hang at start", "@no-auto-pong\n", nullptr, "The helper Pellu response timed out."},
@@ -310,6 +314,18 @@ TEST_F(WorkerTest, HelperThatDiesWhileIdleIsReported) {
   ASSERT_TRUE(WaitError());
   EXPECT_EQ(recommendations.size(), 1u);
   EXPECT_EQ(errors, QStringList("The helper Pellu process exited."));
+}
+
+TEST_F(WorkerTest, WhatTheHelperStartsEndsWithTheWorker) {
+  StartFake(BaseScript() + "@fork-child stubborn\n");
+  worker->SubmitHelperRequest(AfterA3a4(1, true));
+  ASSERT_TRUE(WaitResults(1));
+  const QList<qint64> children = LoggedChildren(Log());
+  ASSERT_EQ(children.size(), 1);
+  EXPECT_FALSE(HasEnded(children[0]));
+  worker->Shutdown();
+  EXPECT_TRUE(WaitUntil([&] { return HasEnded(children[0]); }, 5000));
+  if (!HasEnded(children[0])) kill(static_cast<pid_t>(children[0]), SIGKILL);
 }
 
 TEST_F(WorkerTest, RequestTimeOutIsFiveSeconds) {

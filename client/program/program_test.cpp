@@ -19,19 +19,11 @@ namespace Tovel {
 namespace {
 
 using Test::GuardedPipe;
+using Test::HasEnded;
 using Test::MakeFakeEngine;
 using Test::ReadLines;
 using Test::TempDir;
 using Test::WaitUntil;
-
-// True when the process has ended (gone, or a zombie nobody reaped yet).
-bool HasEnded(pid_t pid) {
-  QFile stat(QString("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return true;
-  const QByteArray text = stat.readAll();
-  const qsizetype close = text.lastIndexOf(')');
-  return close < 0 || text.mid(close + 2, 1) == "Z";
-}
 
 class ProgramTest : public ::testing::Test {
  protected:

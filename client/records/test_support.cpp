@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -136,6 +137,24 @@ QString MakeFakeEngine(const QString& dir, const QString& script, const QString&
                          .arg(FakeEnginePath(), scriptPath, dir + "/" + name + ".log"));
   QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return exe;
+}
+
+QList<qint64> LoggedChildren(const QStringList& log) {
+  static const QRegularExpression childLine(QStringLiteral("^\\(child (\\d+)\\)$"));
+  QList<qint64> pids;
+  for (const QString& line : log) {
+    const QRegularExpressionMatch match = childLine.match(line);
+    if (match.hasMatch()) pids << match.captured(1).toLongLong();
+  }
+  return pids;
+}
+
+bool HasEnded(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close < 0 || text.mid(close + 2, 1) == "Z";
 }
 
 QByteArray ToCp949(const QString& text) {

@@ -117,4 +117,9 @@ class GuardedPipe {
 // Gives the path of the executable.
 QString MakeFakeEngine(const QString& dir, const QString& script, const QString& name = "corvantis");
 
+// The process ids of the "(child N)" lines a fake engine logs for @fork-child.
+QList<qint64> LoggedChildren(const QStringList& log);
+// True when the process has ended (gone, or a zombie nobody reaped yet).
+bool HasEnded(qint64 pid);
+
 }  // namespace Tovel::Test

@@ -20,6 +20,10 @@
 //                       ends by itself (quit, end of input, @exit), so a test
 //                       can tell such an end from being killed
 //   @log-pid            write "(pid N)" to the log at start, N the process id
+//   @fork-child [stubborn]
+//                       at start, fork a child that sleeps until a signal ends
+//                       it, and write "(child N)" to the log, N its process
+//                       id; a stubborn one ignores SIGTERM (repeatable)
 //   @once               the next rule fires only the first time it matches
 //   REGEX -> REPLY      for every received line that fully matches REGEX
 //                       (ECMAScript), perform REPLY
@@ -35,6 +39,8 @@
 //   @features N         print one line "feature f1=1 f2=1 ... fN=1"
 //   @deaf               once this line's rules have fired, read nothing more
 //                       and never end by itself (only a signal ends it)
+//   @close-output       close standard output and error output and go on
+//                       reading; what would be printed afterwards is dropped
 //
 // In TEXT (of @start, replies and @raw) "\n" separates lines, "\r", "\t",
 // "\\" and "\xHH" stand for their bytes; in replies "$1".."$9" insert the
@@ -61,7 +67,7 @@
 
 namespace {
 
-enum class ReplyKind { TEXT, SLEEP, EXIT, FLOOD, RAW, FEATURES, DEAF };
+enum class ReplyKind { TEXT, SLEEP, EXIT, FLOOD, RAW, FEATURES, DEAF, CLOSE_OUTPUT };
 
 struct Rule {
   std::string pattern;
@@ -80,6 +86,7 @@ struct Script {
   bool ignoreQuit = false;
   bool logExit = false;
   bool logPid = false;
+  std::vector<bool> children;  // one per @fork-child: whether it ignores SIGTERM
   bool deaf = false;  // a @deaf rule fired
   std::vector<Rule> rules;
 };
@@ -170,6 +177,8 @@ Script ReadScript(const std::string& path) {
       script.logExit = true;
     } else if (line == "@log-pid") {
       script.logPid = true;
+    } else if (line == "@fork-child" || line == "@fork-child stubborn") {
+      script.children.push_back(line != "@fork-child");
     } else if (line == "@once") {
       nextOnce = true;
     } else {
@@ -198,6 +207,8 @@ Script ReadScript(const std::string& path) {
         rule.number = ParseNumber(Trim(reply.substr(9)), line);
       } else if (reply == "@deaf") {
         rule.kind = ReplyKind::DEAF;
+      } else if (reply == "@close-output") {
+        rule.kind = ReplyKind::CLOSE_OUTPUT;
       } else if (StartsWith(reply, "@raw ")) {
         rule.kind = ReplyKind::RAW;
         rule.text = reply.substr(5);
@@ -242,6 +253,32 @@ void LogLine(const std::string& line) {
   (void)!write(logFd, text.data(), text.size());
 }
 
+// The output pipe is closed for good: both descriptors now lead nowhere, so
+// later replies are dropped instead of failing.
+void CloseOutput() {
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) Fail(std::string("cannot open /dev/null: ") + std::strerror(errno));
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  close(null);
+}
+
+// A child that waits for a signal and keeps no pipe of the engine's; the
+// engine logs its id. Only async-signal-safe calls after fork: the engine
+// has threads.
+void ForkChild(bool stubborn) {
+  const pid_t pid = fork();
+  if (pid < 0) Fail(std::string("cannot fork: ") + std::strerror(errno));
+  if (pid > 0) {
+    LogLine("(child " + std::to_string(pid) + ")");
+    return;
+  }
+  if (stubborn) signal(SIGTERM, SIG_IGN);
+  const int null = open("/dev/null", O_RDWR);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(null, fd);
+  for (;;) pause();
+}
+
 void SleepMs(long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void Flood(long count) {
@@ -272,6 +309,7 @@ bool Answer(Script& script, const std::string& line) {
         break;
       }
       case ReplyKind::DEAF: script.deaf = true; break;
+      case ReplyKind::CLOSE_OUTPUT: CloseOutput(); break;
       case ReplyKind::EXIT: End(static_cast<int>(rule.number));
     }
   }
@@ -295,6 +333,7 @@ bool Answer(Script& script, const std::string& line) {
   }
   logExitMark = script.logExit;
   if (script.logPid) LogLine("(pid " + std::to_string(getpid()) + ")");
+  for (const bool stubborn : script.children) ForkChild(stubborn);
 
   if (script.startDelayMs > 0) SleepMs(script.startDelayMs);
   for (const std::string& text : script.startLines) PrintLines(Expand(text, nullptr));
