@@ -48,8 +48,9 @@ timeControl="${INTEROP_TC:-0:20}"
 increment="${INTEROP_INC:-0.2}"
 
 if [ ! -x "$engine" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 2
-  cmake --build build/release -j "${JOBS:-$(nproc)}" --target corvantis_amd64 || exit 2
+  jobs=${JOBS:-$(nproc)}
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_LTO_JOBS="$jobs" >/dev/null || exit 2
+  cmake --build build/release -j "$jobs" --target corvantis_amd64 || exit 2
   engine=build/release/bin/corvantis_amd64
 fi
 engine="$(realpath "$engine")"

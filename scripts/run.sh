@@ -12,7 +12,7 @@ jobs="${JOBS:-$(nproc)}"
 bash scripts/install-deps.sh
 # New build folders use Ninja; a folder made before keeps its own generator.
 if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_LTO_JOBS="$jobs" >/dev/null
 cmake --build build/release -j "$jobs" --target tovel corvantis corvantis_amd64
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the engine corvantis in this console instead of the window of tovel." >&2

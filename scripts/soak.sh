@@ -19,9 +19,7 @@ if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMA
 jobs=${JOBS:-4}
 dir=build/soak
 
-if [ ! -f build/release/CMakeCache.txt ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_LTO_JOBS="$jobs" >/dev/null
 cmake --build build/release -j "$jobs" --target corvantis corvantis_amd64
 
 # The client under the sanitizers; the engines' own sanitized runs are

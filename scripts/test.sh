@@ -54,7 +54,7 @@ if bash scripts/check-layers.sh; then verdict layers 0 passed; else verdict laye
 # The unit part: a build that fails still runs the tests that were built.
 unitFailed=()
 unitSummary="FAILED"
-if cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null; then
+if cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_LTO_JOBS="$jobs" >/dev/null; then
   cmake --build build/release -j "$jobs" || unitFailed+=("the build (see above)")
   # The client's window tests run on a virtual display of their own.
   xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")

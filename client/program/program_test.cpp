@@ -25,6 +25,17 @@ using Test::ReadLines;
 using Test::TempDir;
 using Test::WaitUntil;
 
+// The program's environment: its home and configuration folder in dir, and
+// its sound library without the JACK library (jack_stand_in.cpp).
+QProcessEnvironment ProgramEnvironment(const TempDir& dir) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", dir.Path());
+  env.insert("XDG_CONFIG_HOME", dir.File("config"));
+  const QString preload = env.value("LD_PRELOAD");
+  env.insert("LD_PRELOAD", (preload.isEmpty() ? "" : preload + ":") + QStringLiteral(TOVEL_JACK_STAND_IN));
+  return env;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   // Puts the program and a fake engine into the folder and starts the
@@ -34,10 +45,8 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOVEL_PROGRAM), program));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     MakeFakeEngine(dir_.Path(), script);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ProgramEnvironment(dir_);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", dir_.Path());
-    env.insert("XDG_CONFIG_HOME", dir_.File("config"));
     env.insert("XDG_RUNTIME_DIR", dir_.Path());
     tovel_.setProcessEnvironment(env);
     tovel_.start(program, {});
@@ -131,13 +140,11 @@ TEST(Program, WithoutADisplayItSaysSoInOneLine) {
   // reached.
   const std::vector<std::pair<QString, QString>> cases = {{"", ""}, {"xcb", ":7931"}};
   for (const auto& [platform, display] : cases) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    TempDir dir;
+    QProcessEnvironment env = ProgramEnvironment(dir);
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     if (!platform.isEmpty()) env.insert("QT_QPA_PLATFORM", platform);
     if (!display.isEmpty()) env.insert("DISPLAY", display);
-    TempDir dir;
-    env.insert("HOME", dir.Path());
-    env.insert("XDG_CONFIG_HOME", dir.File("config"));
     QProcess tovel;
     tovel.setProcessEnvironment(env);
     tovel.start(QStringLiteral(TOVEL_PROGRAM), {});

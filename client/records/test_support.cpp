@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <iconv.h>
 #include <linux/capability.h>
@@ -81,6 +82,19 @@ TestRunFolder::TestRunFolder() {
   run.setAutoRemove(false);
   path_ = run.path();
   qputenv("TMPDIR", path_.toUtf8());
+  // The display's key is looked up in the user's home folder unless named.
+  if (qEnvironmentVariableIsEmpty("XAUTHORITY") && !qEnvironmentVariableIsEmpty("HOME"))
+    qputenv("XAUTHORITY", qgetenv("HOME") + "/.Xauthority");
+  // Qt keeps its file dialog's history in the configuration folder and its
+  // test mode's folders below the home folder: both are the run's own.
+  const QString home = run.filePath("home");
+  QDir().mkdir(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("HOME", home.toUtf8());
+  const std::pair<const char*, const char*> userFolders[] = {{"XDG_CONFIG_HOME", "/.config"},
+                                                             {"XDG_CACHE_HOME", "/.cache"},
+                                                             {"XDG_DATA_HOME", "/.local/share"},
+                                                             {"XDG_STATE_HOME", "/.local/state"}};
+  for (const auto& [name, folder] : userFolders) qputenv(name, (home + folder).toUtf8());
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     const QString runtime = run.filePath("runtime");
     QDir().mkdir(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

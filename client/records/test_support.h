@@ -21,9 +21,12 @@ QString RealEnginePath(const QString& name);
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
 
 // A test program's run in a fresh temporary folder of its own, named in
-// TMPDIR to the tests and the engines they start; it also holds Qt's runtime
-// folder when the session has none (else Qt makes /tmp/runtime-<user> and
-// leaves it). Made before the application object.
+// TMPDIR to the tests and the programs they start; its "home" folder is their
+// HOME, with the configuration, cache, data and state folders below it
+// (XDG_CONFIG_HOME and the others), so that nothing is written into the
+// user's own. It also holds Qt's runtime folder when the session has none
+// (else Qt makes /tmp/runtime-<user> and leaves it). Made before the
+// application object.
 class TestRunFolder {
  public:
   TestRunFolder();

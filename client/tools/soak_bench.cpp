@@ -24,6 +24,7 @@
 #include "pgn_file.h"
 #include "process_memory.h"
 #include "run_event_loop.h"
+#include "start_main_window.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -220,13 +221,7 @@ int main(int argc, char** argv) {
     showOutcome(code);
   };
   form->ShowMessageBox = [&](const QString& text) { problems << "message box: " + text; };
-  form->show();
-  form->StartEngine();
-  form->ApplyTexts();
-  if (!RunEventLoop(15000, [&] { return form->Core().IsEngineReady() && form->LogText().contains("< pong 1"); })) {
-    std::fprintf(stderr, "the engine did not get ready\n%s\n", qPrintable(form->LogText()));
-    return 1;
-  }
+  if (!StartMainWindow(*form)) return 1;
 
   // Depths 2, 4, ... over the 16 standard set-ups, enough of them for the games.
   const int depths = (options.Games + 15) / 16;
