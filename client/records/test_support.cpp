@@ -95,6 +95,11 @@ TestRunFolder::TestRunFolder() {
                                                              {"XDG_DATA_HOME", "/.local/share"},
                                                              {"XDG_STATE_HOME", "/.local/state"}};
   for (const auto& [name, folder] : userFolders) qputenv(name, (home + folder).toUtf8());
+  // A first start picks the system's language; the tests expect the
+  // English texts (they switch to Korean themselves), whatever the
+  // machine's own language is.
+  qputenv("LC_ALL", "C.UTF-8");
+  qunsetenv("LANGUAGE");
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     const QString runtime = run.filePath("runtime");
     QDir().mkdir(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -25,8 +25,9 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
 // HOME, with the configuration, cache, data and state folders below it
 // (XDG_CONFIG_HOME and the others), so that nothing is written into the
 // user's own. It also holds Qt's runtime folder when the session has none
-// (else Qt makes /tmp/runtime-<user> and leaves it). Made before the
-// application object.
+// (else Qt makes /tmp/runtime-<user> and leaves it), and runs the tests in
+// the C locale, so that the client starts in English on any machine. Made
+// before the application object.
 class TestRunFolder {
  public:
   TestRunFolder();
