@@ -15,7 +15,9 @@
 // the program). The run's cache starts with 60,000 made-up rows. The engines
 // and the run-time folders are taken from the program's own folder. Exit
 // status 0 when every game was played, saved, read back and replayed
-// legally.
+// legally. --leak-one-object (for checking the soak script's leak check, not
+// in the usage line) leaves one object of ours unfreed, allocated from inside
+// the event loop.
 #include "best_move_cache.h"
 #include "connect.h"
 #include "game_over_form.h"
@@ -53,6 +55,7 @@ struct Options {
   int Games = 32;
   int Plies = 60;
   QString Out;
+  bool LeakOneObject = false;
 };
 
 bool ParseOptions(const QStringList& args, Options& options) {
@@ -68,6 +71,8 @@ bool ParseOptions(const QStringList& args, Options& options) {
       ok = ok && options.Plies > 0;
     } else if (a == "--out" && hasValue) {
       options.Out = args[++i];
+    } else if (a == "--leak-one-object") {
+      options.LeakOneObject = true;
     } else {
       ok = false;
     }
@@ -75,6 +80,13 @@ bool ParseOptions(const QStringList& args, Options& options) {
   }
   return true;
 }
+
+// The object --leak-one-object leaves behind.
+struct LeakCheckObject {
+  char Bytes[48] = {};
+};
+// Holds it until the loop has run on, so that the allocation is not optimised away.
+LeakCheckObject* volatile leakCheckObject = nullptr;
 
 // The run's cache starts as the template with rows of made-up positions,
 // larger than the cache checks before it opens: its integrity check then
@@ -272,6 +284,10 @@ int main(int argc, char** argv) {
   wall.start();
   sinceTick.start();
   ticker.start(1);
+  if (options.LeakOneObject) {
+    QTimer::singleShot(0, [] { leakCheckObject = new LeakCheckObject; });
+    QTimer::singleShot(100, [] { leakCheckObject = nullptr; });
+  }
   form->findChild<QPushButton*>("bnAuto")->click();
   if (!form->SeriesRunning()) problems << "the series did not start";
   // A game of the series takes a few seconds a move; an hour per twenty games is far more than it needs.
@@ -329,6 +345,8 @@ int main(int argc, char** argv) {
               stallAfterGames);
   std::printf("soak: run folder %s\n", qPrintable(out));
   for (const QString& p : problems) std::printf("soak problem: %s\n", qPrintable(p));
-  std::printf("soak: %s\n", problems.isEmpty() ? "passed" : "FAILED");
+  std::printf("soak: the checks of the games %s\n", problems.isEmpty() ? "passed" : "FAILED");
+  // The leak report at exit ends the program without flushing.
+  std::fflush(stdout);
   return problems.isEmpty() ? 0 : 1;
 }
