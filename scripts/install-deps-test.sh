@@ -77,7 +77,7 @@ FAKE_SUDO_STATUS=1 check "missing, sudo refuses: the root command" 1 \
 TESTS_LIST="$present $absentTool" INTEROP_LIST="$absentGui $absent" check \
   "missing, no sudo: the root command names what the other commands miss too" 1 \
   "install-deps: missing Debian packages: $absent
-The run and test commands (scripts/run.sh, scripts/test.sh) also need: $absentTool $absentGui
+The test command (scripts/test.sh) also needs: $absentTool $absentGui
     apt-get update && $install $absentTool $absentGui" "" "$noSudo" "$present $absent"
 TESTS_LIST="$absentTool" INTEROP_LIST="$absentGui" check "missing, with sudo: only this command's are installed" 0 \
   "install-deps: missing Debian packages: $absent" \

@@ -79,7 +79,7 @@ tell_root_command() {
   missing_of "${groups[@]}"
   for p in "${found[@]}"; do [ -n "${here[$p]:-}" ] || others+=("$p"); done
   if [ ${#others[@]} -gt 0 ]; then
-    echo "The run and test commands (scripts/run.sh, scripts/test.sh) also need: ${others[*]}" >&2
+    echo "The test command (scripts/test.sh) also needs: ${others[*]}" >&2
     echo "Install them all as root with this command, then run this one again:" >&2
   else
     echo "Install them as root with this command, then run this one again:" >&2

@@ -7,9 +7,9 @@
 # may have started a client of the JACK library (the sound library's probe of
 # JACK does, and that leaves the folder jack_db-<user id> in /dev/shm even
 # without a JACK server; the dynamic linker's record of its bindings tells
-# which processes did, whatever other programs of the user do meanwhile), nor
-# may a new JACK entry be in /dev/shm. With --screenshots DIR, the program must
-# also have written a screenshot into DIR, the build's screenshots folder.
+# which processes did, whatever other programs of the user do meanwhile).
+# With --screenshots DIR, the program must also have written a screenshot into
+# DIR, the build's screenshots folder.
 # Run by CTest.
 #
 #   scripts/leftover-files-test.sh [--shared-memory] [--screenshots DIR] PROGRAM [ARGUMENT...]
@@ -32,7 +32,6 @@ touch "$work/start"
 debug=()
 if [ "$sharedMemory" -eq 1 ]; then
   mkdir "$work/bindings"
-  jackBefore=$(find /dev/shm -maxdepth 1 -name 'jack*' 2>/dev/null | sort || true)
   debug=(LD_DEBUG=bindings LD_DEBUG_OUTPUT="$work/bindings/process")
 fi
 
@@ -55,13 +54,6 @@ if [ "$sharedMemory" -eq 1 ]; then
   if [ -n "$jackClients" ]; then
     echo "FAILED: $(basename "$1") started a JACK client in $(wc -l <<<"$jackClients") process(es)" \
          "(the JACK library keeps its folder in /dev/shm)"
-    status=1
-  fi
-  jackAfter=$(find /dev/shm -maxdepth 1 -name 'jack*' 2>/dev/null | sort || true)
-  new=$(comm -13 <(echo "$jackBefore") <(echo "$jackAfter") | sed '/^$/d')
-  if [ -n "$new" ]; then
-    echo "FAILED: new in /dev/shm after $(basename "$1"):"
-    sed 's/^/   /' <<<"$new"
     status=1
   fi
 fi

@@ -17,7 +17,9 @@
 #
 #   scripts/soak.sh [--games N] [--plies N]
 #
-# Environment: JOBS (parallel build jobs, default 4). Everything of a run
+# Environment: JOBS (parallel build jobs, default 4; the engines' link-time
+# step takes the test command's default, so that neither relinks them).
+# Everything of a run
 # (settings, cache, records, protocol log, screenshots, the driver's output,
 # the sanitizers' reports sanitizer.*) stays in build/soak/run-<time>.
 set -euo pipefail
@@ -26,7 +28,7 @@ if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMA
 jobs=${JOBS:-4}
 dir=build/soak
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_LTO_JOBS="$jobs" >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCORVANTIS_LTO_JOBS="${JOBS:-$(nproc)}" >/dev/null
 cmake --build build/release -j "$jobs" --target corvantis corvantis_amd64
 
 # The client under the sanitizers; the engines' own sanitized runs are

@@ -781,8 +781,9 @@ void MainGame::RecordMove(const QString& move, int32_t engineOrigin) {
 void MainGame::StoreMoveEval(int32_t ply, const MoveEval& eval) {
   if (!Game_.Recording || ply < Game_.FirstPly || ply >= Game_.PlyCount) return;
   Game_.Evals[ply] = eval;
-  for (int k = ply + 1; k <= Game_.PlyCount; ++k) Game_.MemoText[k] = BuildRecordText(k);
-  GameMemo = Game_.MemoText[Game_.ViewPly];
+  // The later plies' texts show this evaluation: each is built again when shown.
+  for (int k = ply + 1; k <= Game_.PlyCount; ++k) Game_.MemoText[k].clear();
+  GameMemo = MemoTextAt(Game_.ViewPly);
   ShowGameMemoText(GameMemo);
   view_->RefreshEvalGraph();
 }

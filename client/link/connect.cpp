@@ -296,7 +296,7 @@ bool EngineProcess::Start(const QString& executable, QString& whyNot) {
   // The child has made its group before exec, or has failed; it is not
   // reaped yet, so its id is still its own. Only a group the engine leads
   // is ever signalled, never the client's own.
-  pgid_ = getpgid(pid) == pid && pid != getpgrp() ? pid : -1;
+  pgid_ = getpgid(pid) == pid ? pid : -1;
   toChild_ = input[1];
   fromChild_ = output[0];
   StartWriter();
@@ -459,8 +459,7 @@ bool EngineProcess::OutputEnded() const {
   // A pipe hangs up once no process holds its other end; what was written
   // before can still be read.
   pollfd fd{fromChild_, POLLIN, 0};
-  if (poll(&fd, 1, 0) != 1 || (fd.revents & POLLHUP) == 0) return false;
-  return BytesAvailable() == 0;
+  return poll(&fd, 1, 0) == 1 && (fd.revents & (POLLIN | POLLHUP)) == POLLHUP;
 }
 
 bool EngineProcess::WaitForExit(int waitMs) {

@@ -37,9 +37,9 @@ constexpr int ENGINE_INPUT_STALL_MS = 10000;
 // One engine child process: standard input and output on pipes, error output
 // merged into output, the executable's folder as working directory. The pipe
 // ends are close-on-exec and the child closes every other descriptor, so an
-// engine never holds another engine's pipes. The process is reaped only when
-// the object goes, so kill() never reaches a reaped (and perhaps reused)
-// process id; the lock keeps two threads that look at the same process in step.
+// engine never holds another engine's pipes. The process is reaped only after
+// its group has been signalled (by StopEngineProcess or when the object goes),
+// so kill() never reaches a reaped (and perhaps reused) process id; the lock keeps two threads that look at the same process in step.
 // Linux has no exit code for a killed process: Terminate always kills.
 //
 // Writing never waits for the engine. Send puts the bytes at the end of the
@@ -56,8 +56,8 @@ constexpr int ENGINE_INPUT_STALL_MS = 10000;
 //
 // The engine leads a process group of its own, which holds whatever it
 // starts; StopEngineProcess ends what is left of the group once the engine
-// has gone. An ended engine stays a zombie until the object goes, so neither
-// its id nor that of its group can pass to another process meanwhile.
+// has gone. An ended engine stays a zombie until then, so neither its id nor
+// that of its group can pass to another process meanwhile.
 class EngineProcess {
  public:
   EngineProcess() = default;

@@ -255,6 +255,8 @@ TEST_F(ProcessTest, WhatTheEngineStartsEndsWithIt) {
       EXPECT_TRUE(WaitUntil([&] { return HasEnded(child); }, 5000)) << child;
       if (!HasEnded(child)) kill(static_cast<pid_t>(child), SIGKILL);
     }
+    // The polite child had its chance to end by itself.
+    EXPECT_EQ(ReadLines(folder.File("corvantis.log")).count("(child ended on SIGTERM)"), 1);
   }
 }
 

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
-#include <csignal>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>

@@ -83,7 +83,7 @@ TEST(AtomicSave, WhatIsNoRegularFileIsLeftAlone) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_EQ(WriteFileAtomically(path, "text"), "not a regular file");
   }
-  EXPECT_TRUE(QFileInfo(pipe.Path()).isSymLink() == false && !QFileInfo(pipe.Path()).isFile());
+  EXPECT_TRUE(QFileInfo(pipe.Path()).exists() && !QFileInfo(pipe.Path()).isFile());
   EXPECT_TRUE(QFileInfo(dir.File("link-to-pipe")).isSymLink());
   EXPECT_TRUE(QFileInfo(dir.File("folder")).isDir());
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);

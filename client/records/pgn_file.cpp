@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <functional>
 
 namespace Tovel {
 
@@ -276,7 +275,7 @@ RecordLoad ReadPgnText(const QString& text, PGN& out) {
   // file of junk must not bury the log (nor take the window minutes).
   int32_t unknowns = 0;
   // The line is made only when it is logged: a file of junk has a million.
-  const auto logUnknown = [&report, &unknowns](const std::function<QString()>& line) {
+  const auto logUnknown = [&report, &unknowns](const auto& line) {
     if (++unknowns <= MAX_LOGGED_UNKNOWNS) report.Log << line();
   };
 

@@ -316,10 +316,9 @@ QString SaveSettings(const Settings& settings, const QString& folder) {
     IniSection section{QLatin1String(name), {}};
     for (const SettingsKey& k : SETTINGS_KEYS) {
       if (!SameName(section.Name, QLatin1String(k.Section))) continue;
+      if (k.Text && k.OnlyWhenSet && (settings.*k.Text).isEmpty()) continue;
       QString value;
-      if (k.Text && k.OnlyWhenSet && (settings.*k.Text).isEmpty())
-        continue;
-      else if (k.Text)
+      if (k.Text)
         value = settings.*k.Text;
       else if (k.Integer)
         value = QString::number(settings.*k.Integer);

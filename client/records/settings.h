@@ -79,8 +79,8 @@ struct SettingsLimits {
 // Holds every value to its range: integers are clamped to the nearest bound;
 // the name loses its control characters, is trimmed, cut to NAME_MAX_LENGTH
 // characters, and replaced by the default when it is shorter than
-// NAME_MIN_LENGTH; a language other than "ko" and "en" becomes none. Every change is described by one line in problems when it
-// is given.
+// NAME_MIN_LENGTH; a language other than "ko" and "en" becomes none. Every
+// change is described by one line in problems when it is given.
 Settings ClampSettings(const Settings& settings, const SettingsLimits& limits,
                        QStringList* problems = nullptr);
 
@@ -97,8 +97,8 @@ QString SettingsFilePath(const QString& folder);
 // whole number (or no boolean: 1, 0, true, false) its default; then the
 // record is clamped to limits. Never fails: each mended value or unreadable
 // file adds one line to problems. When the file is there but is not read,
-// unreadable (when given) gets why, in the interface language; else it is
-// emptied.
+// unreadable (when given) gets why, in the interface language of the moment;
+// else it is emptied.
 Settings LoadSettings(const QString& folder, const SettingsLimits& limits,
                       QStringList* problems = nullptr, QString* unreadable = nullptr);
 // The same with the limits of this machine.

@@ -106,7 +106,8 @@ class GuardedPipe {
   GuardedPipe(const GuardedPipe&) = delete;
   GuardedPipe& operator=(const GuardedPipe&) = delete;
   QString Path() const { return path_; }
-  // True once a reader was found waiting.
+  // True once a reader was found waiting (a blocking read-only open; one that
+  // does not wait, O_NONBLOCK or read-write, is not seen).
   bool WasOpened() const { return opened_.load(); }
 
  private:

@@ -23,7 +23,9 @@
 //   @fork-child [stubborn]
 //                       at start, fork a child that sleeps until a signal ends
 //                       it, and write "(child N)" to the log, N its process
-//                       id; a stubborn one ignores SIGTERM (repeatable)
+//                       id; a stubborn one ignores SIGTERM, any other writes
+//                       "(child ended on SIGTERM)" when SIGTERM ends it
+//                       (repeatable)
 //   @once               the next rule fires only the first time it matches
 //   REGEX -> REPLY      for every received line that fully matches REGEX
 //                       (ECMAScript), perform REPLY
@@ -266,14 +268,27 @@ void CloseOutput() {
 // A child that waits for a signal and keeps no pipe of the engine's; the
 // engine logs its id. Only async-signal-safe calls after fork: the engine
 // has threads.
+// A polite child's answer to SIGTERM: it says so in the log and ends.
+void EndChildOnTerm(int) {
+  static constexpr char TEXT[] = "(child ended on SIGTERM)\n";
+  if (logFd >= 0) (void)!write(logFd, TEXT, sizeof TEXT - 1);
+  _exit(0);
+}
+
 void ForkChild(bool stubborn) {
+  // The child's answer to SIGTERM is set before fork, so that a signal sent
+  // at once already meets it; the engine keeps its own.
+  struct sigaction answer {}, before {};
+  answer.sa_handler = stubborn ? SIG_IGN : EndChildOnTerm;
+  sigemptyset(&answer.sa_mask);
+  sigaction(SIGTERM, &answer, &before);
   const pid_t pid = fork();
+  if (pid != 0) sigaction(SIGTERM, &before, nullptr);
   if (pid < 0) Fail(std::string("cannot fork: ") + std::strerror(errno));
   if (pid > 0) {
     LogLine("(child " + std::to_string(pid) + ")");
     return;
   }
-  if (stubborn) signal(SIGTERM, SIG_IGN);
   const int null = open("/dev/null", O_RDWR);
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(null, fd);
   for (;;) pause();

@@ -20,9 +20,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +37,11 @@ struct Options {
   int Plies = 800;
   int Switches = 20;
 };
+
+QString FirstLine(const QString& text) {
+  static const QRegularExpression lineEnd("[\r\n]");
+  return text.section(lineEnd, 0, 0);
+}
 
 bool ParseOptions(const QStringList& args, Options& options) {
   for (int i = 1; i < args.size(); ++i) {
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
   game.RefreshRecordHeader();
   RunEventLoop(200);
   qint64 total = 0, longest = 0;
+  bool switchedShown = true;
   for (int s = 0; s < options.Switches; ++s) {
     QElapsedTimer timer;
     timer.start();
@@ -175,11 +181,12 @@ int main(int argc, char** argv) {
     const qint64 ms = timer.elapsed();
     total += ms;
     longest = std::max(longest, ms);
-  }
-  const QString expected = game.BuildRecordText(g.PlyCount);
-  if (!form->GameMemoText().startsWith(expected.left(20))) {
-    std::printf("memo: the switched record is not shown\n");
-    ++failures;
+    // The memo's first line names the players as this switch left them.
+    if (switchedShown && FirstLine(form->GameMemoText()) != FirstLine(game.BuildRecordText(g.PlyCount))) {
+      std::printf("memo: the switched record is not shown (switch %d)\n", s + 1);
+      switchedShown = false;
+      ++failures;
+    }
   }
   std::printf("memo: switch at %d plies: %.1f ms each (%d switches), longest %lld ms\n", options.Plies,
               static_cast<double>(total) / options.Switches, options.Switches, static_cast<long long>(longest));

@@ -26,8 +26,8 @@
 #include "pgn_file.h"
 #include "process_memory.h"
 #include "run_event_loop.h"
-#include "start_main_window.h"
 #include "settings.h"
+#include "start_main_window.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -232,8 +232,11 @@ MainForm::MainForm(const QString& programFolder, const QString& configFolder, QW
   UpdateInfoLabels();
   UpdateControls();
   // The player's saved choice, else the system's language.
-  if (const QString language = FirstLanguage(settings_, QLocale::system()); language != language_)
+  if (const QString language = FirstLanguage(settings_, QLocale::system()); language != language_) {
     SwitchLanguage(language);
+    // The reason was worded before the language was chosen: once more in it.
+    if (!unreadable.isEmpty()) LoadSettings(configFolder_, nullptr, &unreadable);
+  }
   if (!unreadable.isEmpty())
     startMessage_ = Tr("umain", "The settings file \"%1\" could not be read (%2). The defaults are used.")
                         .arg(QDir::toNativeSeparators(SettingsFilePath(configFolder_)), unreadable);
@@ -1221,7 +1224,6 @@ void MainForm::miSettingsClick() {
   if (fmSettings->exec() != QDialog::Accepted) return;
   const Settings old = settings_;
   settings_ = fmSettings->GetSettings();
-  settings_.Language = old.Language;  // not the dialog's to change
   game_->Choices = ChoicesOf(settings_);
   if (settings_.Name != old.Name) game_->RefreshRecordHeader();
   if (settings_.HelperEnabled != old.HelperEnabled) helper_->SetHelperEnabled(settings_.HelperEnabled);

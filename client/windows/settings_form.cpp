@@ -416,6 +416,7 @@ void SettingsForm::ApplyTexts() {
 
 void SettingsForm::SetSettings(const Settings& settings) {
   const Settings s = ClampSettings(settings, SettingsLimits{machine_.LogicalProcessors, memoryChoices_});
+  shown_ = s;
   ApplyTexts();
   chkHelperPellu->setChecked(s.HelperEnabled);
   ePlayerName->setText(CutToUnits(s.Name, NAME_MAX_LENGTH));
@@ -441,7 +442,7 @@ void SettingsForm::SetSettings(const Settings& settings) {
 }
 
 Settings SettingsForm::GetSettings() const {
-  Settings s;
+  Settings s = shown_;
   s.Name = ePlayerName->text().trimmed();
   s.VariantIndex = cbVariant->currentIndex();
   s.TimerIndex = cbMinutes->currentIndex();

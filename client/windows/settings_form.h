@@ -76,7 +76,8 @@ class SettingsForm : public QDialog {
   // Shows a record; values outside their ranges (a hand-edited settings
   // file) are shown at the nearest bound.
   void SetSettings(const Settings& settings);
-  // The record the controls show, the name trimmed.
+  // The record the controls show, the name trimmed; what no control shows
+  // (the language chosen) is as SetSettings gave it.
   Settings GetSettings() const;
   // Re-applies the texts made by code (timer items, the cores limit, hints,
   // the On/Off items, the helper texts) in the interface language.
@@ -94,6 +95,8 @@ class SettingsForm : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
+  Settings shown_;  // as SetSettings gave it, clamped
+
   // A titled group of radio buttons, one of them chosen (item index).
   class RadioGroup;
 
